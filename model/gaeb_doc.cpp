@@ -1,0 +1,83 @@
+#include "model/gaeb_doc.h"
+
+#include <cmath>
+
+namespace varnet {
+
+double RoundCents(double x) {
+    // The division by 0.01 is part of the rule: it decides the third-decimal fives.
+    const double f = 1.0 / 100.0;
+    return x < 0 ? std::trunc(x / f - 0.5) * f : std::trunc(x / f + 0.5) * f;
+}
+
+TGaebItem& TGaebItem::AddChild(TGaebItemKind aKind) {
+    auto child = std::make_unique<TGaebItem>(aKind);
+    child->Parent = this;
+    Children.push_back(std::move(child));
+    return *Children.back();
+}
+
+int TGaebItem::Depth() const {
+    int d = 0;
+    for (const TGaebItem* p = Parent; p != nullptr; p = p->Parent) ++d;
+    return d;
+}
+
+bool TGaebItem::PosTotal(double& value) const {
+    if (HasEP && HasMenge) {
+        value = RoundCents(EP * Menge);
+        return true;
+    }
+    if (HasGP) {
+        value = GP;
+        return true;
+    }
+    value = 0;
+    return false;
+}
+
+double TGaebItem::Total() const {
+    switch (Kind) {
+    case gkBereich: {
+        double sum = 0.0;
+        for (const auto& c : Children) sum += c->Total();
+        return sum;
+    }
+    case gkPosition: {
+        if (Excluded) return 0;
+        double v = 0;
+        return PosTotal(v) ? v : 0;
+    }
+    case gkHinweis:
+        break;
+    }
+    return 0;
+}
+
+bool TGaebItem::HasPrices() const {
+    if (Kind == gkPosition && (HasEP || HasGP)) return true;
+    for (const auto& c : Children)
+        if (c->HasPrices()) return true;
+    return false;
+}
+
+TGaebDoc::~TGaebDoc() {
+    // Items first (they point into the source tree), then the tree, then the XML document.
+    Items.clear();
+    SourceTree.reset();
+    XmlDoc.reset();
+}
+
+bool TGaebDoc::HasPrices() const {
+    for (const auto& i : Items)
+        if (i->HasPrices()) return true;
+    return false;
+}
+
+double TGaebDoc::Total() const {
+    double sum = 0.0;
+    for (const auto& i : Items) sum += i->Total();
+    return sum;
+}
+
+} // namespace varnet

@@ -1,0 +1,72 @@
+#include "model/rich_text.h"
+
+#include "model/text_util.h"
+
+namespace varnet {
+
+TRun MakeRun(std::u16string_view s, TRunStyle style) { return TRun{std::u16string(s), style}; }
+
+std::u16string ParaText(const TRichPara& p) {
+    std::u16string s;
+    for (const auto& r : p.Runs) s += r.Text;
+    return s;
+}
+
+bool ParaIsEmpty(const TRichPara& p) {
+    if (p.ImgKind != ikNone) return false;
+    for (const auto& r : p.Runs)
+        if (!Trim(r.Text).empty()) return false;
+    return true;
+}
+
+bool ParaHasImage(const TRichPara& p) { return p.ImgKind != ikNone; }
+
+void TRichBuilder::AddText(std::u16string_view s, TRunStyle aStyle) {
+    if (s.empty()) return;
+    FLastWasImage = false;
+    if (!FCur.Runs.empty() && FCur.Runs.back().Style == aStyle)
+        FCur.Runs.back().Text += s;
+    else
+        FCur.Runs.push_back(MakeRun(s, aStyle));
+}
+
+void TRichBuilder::EndPara() {
+    // The picture already stands as a paragraph of its own, so the first end after it is absorbed.
+    if (FLastWasImage && FCur.Runs.empty()) {
+        FLastWasImage = false;
+        return;
+    }
+    FParas.push_back(std::move(FCur));
+    FCur = TRichPara{};
+    FLastWasImage = false;
+}
+
+void TRichBuilder::SoftBreak() {
+    if (!FCur.Runs.empty()) EndPara();
+}
+
+void TRichBuilder::AddImage(TImageKind aKind, std::vector<std::uint8_t> aData, float aW, float aH) {
+    if (!FCur.Runs.empty()) {
+        FParas.push_back(std::move(FCur));
+        FCur = TRichPara{};
+    }
+    TRichPara pic;
+    pic.ImgKind = aKind;
+    pic.ImgData = std::move(aData);
+    pic.ImgW = aW;
+    pic.ImgH = aH;
+    FParas.push_back(std::move(pic));
+    FLastWasImage = true;
+}
+
+TRichParas TRichBuilder::Build() {
+    if (!FCur.Runs.empty()) EndPara();
+    std::size_t first = 0;
+    while (first < FParas.size() && ParaIsEmpty(FParas[first])) ++first;
+    std::size_t last = FParas.size();
+    while (last > first && ParaIsEmpty(FParas[last - 1])) --last;
+    return TRichParas(FParas.begin() + static_cast<std::ptrdiff_t>(first),
+                      FParas.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+} // namespace varnet

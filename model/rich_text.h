@@ -1,0 +1,81 @@
+#pragma once
+// Rich text: paragraphs of styled runs, or one picture each. Both readers build it through
+// TRichBuilder, so RTF and XML markup share one set of rules for runs, breaks and pictures.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnet {
+
+enum class TRunStyleItem : std::uint8_t { rsBold, rsItalic, rsUnderline };
+using enum TRunStyleItem;
+
+// A set of TRunStyleItem; the empty set is regular text.
+class TRunStyle {
+public:
+    constexpr TRunStyle() = default;
+    constexpr TRunStyle(std::initializer_list<TRunStyleItem> items) {
+        for (auto i : items) Include(i);
+    }
+    constexpr bool Has(TRunStyleItem i) const { return (FBits & Bit(i)) != 0; }
+    constexpr void Include(TRunStyleItem i) { FBits = static_cast<std::uint8_t>(FBits | Bit(i)); }
+    constexpr void Exclude(TRunStyleItem i) {
+        FBits = static_cast<std::uint8_t>(FBits & ~Bit(i));
+    }
+    constexpr void Set(TRunStyleItem i, bool on) { on ? Include(i) : Exclude(i); }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr bool operator==(const TRunStyle&) const = default;
+
+private:
+    static constexpr std::uint8_t Bit(TRunStyleItem i) {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(i));
+    }
+    std::uint8_t FBits = 0;
+};
+
+enum class TImageKind : std::uint8_t { ikNone, ikPng, ikJpeg };
+using enum TImageKind;
+
+struct TRun {
+    std::u16string Text;
+    TRunStyle Style;
+    bool operator==(const TRun&) const = default;
+};
+
+// Either a text paragraph (ImgKind == ikNone, possibly without runs: a blank line)
+// or a picture paragraph (complete PNG or JPEG file bytes, display size in points or 0).
+struct TRichPara {
+    std::vector<TRun> Runs;
+    TImageKind ImgKind = ikNone;
+    std::vector<std::uint8_t> ImgData;
+    float ImgW = 0;
+    float ImgH = 0;
+    bool operator==(const TRichPara&) const = default;
+};
+
+using TRichParas = std::vector<TRichPara>;
+
+TRun MakeRun(std::u16string_view s, TRunStyle style);
+std::u16string ParaText(const TRichPara& p);
+bool ParaIsEmpty(const TRichPara& p);
+bool ParaHasImage(const TRichPara& p);
+
+class TRichBuilder {
+public:
+    void AddText(std::u16string_view s, TRunStyle aStyle);
+    void EndPara();
+    // A line break that ends the paragraph only when it holds text.
+    void SoftBreak();
+    void AddImage(TImageKind aKind, std::vector<std::uint8_t> aData, float aW, float aH);
+    // The paragraphs without blank ones at either end; the builder is left unchanged.
+    TRichParas Build();
+
+private:
+    TRichParas FParas;
+    TRichPara FCur;
+    bool FLastWasImage = false;
+};
+
+} // namespace varnet

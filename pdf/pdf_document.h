@@ -1,0 +1,115 @@
+#pragma once
+// A small PDF 1.4 writer: pages of content operators, the four standard Helvetica faces,
+// lines, filled rectangles, images and form text fields. Coordinates are points from the
+// top left corner of the page, y growing downward; text is placed by its baseline.
+
+#include "model/rich_text.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnet {
+
+enum class TPdfFont : std::uint8_t { pfRegular, pfBold, pfItalic, pfBoldItalic };
+using enum TPdfFont;
+
+class TPdfPage {
+public:
+    std::string Content;            // operator lines, each ended by a line feed
+    std::vector<std::int32_t> Images;  // indexes into the document's images, first use order
+};
+
+class TPdfImage {
+public:
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::string ColorSpace;  // "/DeviceRGB", "/DeviceGray" or "/DeviceCMYK"
+    std::string Filter;      // "/FlateDecode" or "/DCTDecode"
+    std::string Extra;       // further dictionary entries after the filter, or empty
+    std::vector<std::uint8_t> Data;
+    std::string Key;         // identity of the source bytes, for de-duplication
+};
+
+class TPdfField {
+public:
+    std::u16string Name;
+    std::u16string Value;
+    std::int32_t Page = 0;
+    float X = 0, Y = 0, W = 0, H = 0;
+    bool ReadOnly = false;
+    std::int32_t Align = 0;  // 0 left, 1 centred, 2 right
+    float FontSize = 9;
+    bool Background = false;
+    std::u16string Calc;
+    std::u16string Format;
+    std::u16string Keystroke;
+};
+
+class TPdfDocument {
+public:
+    TPdfDocument() = default;
+    TPdfDocument(const TPdfDocument&) = delete;
+    TPdfDocument& operator=(const TPdfDocument&) = delete;
+
+    float PageWidth = 595.28f;
+    float PageHeight = 841.89f;
+    std::u16string Title;
+    std::u16string Subject;
+    std::u16string Creator;
+
+    std::int32_t AddPage();
+    // Throws std::out_of_range for an index outside the pages.
+    void SelectPage(std::int32_t index);
+    std::int32_t PageCount() const { return static_cast<std::int32_t>(FPages.size()); }
+
+    void TextOut(float x, float y, std::u16string_view s, TPdfFont font, float size, float gray,
+                 bool underline = false);
+    void TextRight(float xRight, float y, std::u16string_view s, TPdfFont font, float size,
+                   float gray);
+    void TextCenter(float xCenter, float y, std::u16string_view s, TPdfFont font, float size,
+                    float gray);
+    void Line(float x1, float y1, float x2, float y2, float width, float gray);
+    void FillRect(float x, float y, float w, float h, float gray);
+    void DrawImage(std::int32_t index, float x, float y, float w, float h);
+    // The field belongs to the document; the reference stays valid for its life.
+    TPdfField& AddTextField(std::u16string_view name, float x, float y, float w, float h);
+
+    static float TextWidth(std::u16string_view s, TPdfFont font, float size);
+    static std::u16string FitText(std::u16string_view s, TPdfFont font, float size, float maxW);
+
+    // Registers a PNG or JPEG picture; the same bytes give the same index.
+    // Returns -1 for a picture that cannot be used.
+    std::int32_t AddImage(TImageKind kind, std::span<const std::uint8_t> data, std::int32_t& pxW,
+                          std::int32_t& pxH);
+
+    // Builds the whole file in memory, then replaces the target. Throws
+    // platform::FileCreateError when the target cannot be created.
+    void SaveToFile(std::u16string_view fileName) const;
+    // The complete file as bytes (what SaveToFile writes).
+    std::vector<std::uint8_t> SaveToBytes() const;
+
+    const std::vector<std::unique_ptr<TPdfPage>>& Pages() const { return FPages; }
+    const std::vector<std::unique_ptr<TPdfImage>>& Images() const { return FImages; }
+    const std::vector<std::unique_ptr<TPdfField>>& Fields() const { return FFields; }
+
+private:
+    void Emit(std::string_view line);
+    bool LoadPng(std::span<const std::uint8_t> data, TPdfImage& image);
+    bool LoadJpeg(std::span<const std::uint8_t> data, TPdfImage& image);
+
+    std::vector<std::unique_ptr<TPdfPage>> FPages;
+    std::vector<std::unique_ptr<TPdfImage>> FImages;
+    std::vector<std::unique_ptr<TPdfField>> FFields;
+    TPdfPage* FCur = nullptr;  // one of FPages
+};
+
+// "0.###": a point, no grouping, at most three decimals, locale-free.
+std::string PdfNum(float v);
+// Windows-1252 bytes with backslash escapes and three-digit octal for the rest.
+std::string PdfEscape(std::u16string_view s);
+
+} // namespace varnet

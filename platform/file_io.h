@@ -1,0 +1,44 @@
+#pragma once
+// Files: reading while other programs may not write, and replacing a file without losing the old one.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnet::platform {
+
+// A file could not be opened, read or written; the message names the file and says why.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file could not be created at all (missing folder, no permission, held open by another
+// program). Callers tell it apart from a failure while writing.
+class FileCreateError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// The file system path for a file name held as text.
+std::filesystem::path ToPath(std::u16string_view fileName);
+// The file name as text, for messages and the model.
+std::u16string FromPath(const std::filesystem::path& path);
+
+// Reads up to maxBytes from the start of the file, sharing it with readers only
+// (on Windows a writer holding the file open makes this fail). Throws FileError.
+std::vector<std::uint8_t> ReadFileDenyWriters(
+    std::u16string_view fileName,
+    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+// Writes the bytes to a temporary file in the target's folder and renames it over the
+// target, so that a failed write leaves an existing file as it was. Throws FileCreateError
+// when the file cannot be created, FileError when writing it fails.
+void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes);
+
+} // namespace varnet::platform

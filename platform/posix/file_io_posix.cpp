@@ -1,0 +1,108 @@
+#include "platform/file_io.h"
+
+#include "platform/text_codec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace varnet::platform {
+
+namespace {
+// "Die Datei "x" kann nicht ... werden: <the system's reason>"
+std::string Describe(const std::string& what, const std::string& name, int err) {
+    return "Die Datei \"" + name + "\" " + what + ": " + std::strerror(err);
+}
+
+// Closes the descriptor on every path.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+} // namespace
+
+std::filesystem::path ToPath(std::u16string_view fileName) {
+    return std::filesystem::path(Utf16ToUtf8(fileName));
+}
+
+std::u16string FromPath(const std::filesystem::path& path) {
+    return Utf8ToUtf16(path.native());
+}
+
+std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std::size_t maxBytes) {
+    const std::string name = Utf16ToUtf8(fileName);
+    Fd f(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (f.fd < 0) throw FileError(Describe("kann nicht geöffnet werden", name, errno));
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0)
+        throw FileError(Describe("kann nicht gelesen werden", name, errno));
+    if (S_ISDIR(st.st_mode))
+        throw FileError(Describe("kann nicht gelesen werden", name, EISDIR));
+
+    std::vector<std::uint8_t> data;
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(st.st_size)));
+    std::uint8_t buf[65536];
+    while (data.size() < maxBytes) {
+        const std::size_t want = std::min<std::size_t>(sizeof buf, maxBytes - data.size());
+        const ssize_t got = ::read(f.fd, buf, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(Describe("kann nicht gelesen werden", name, errno));
+        }
+        if (got == 0) break;
+        data.insert(data.end(), buf, buf + got);
+    }
+    return data;
+}
+
+void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes) {
+    const std::string name = Utf16ToUtf8(fileName);
+    const std::filesystem::path target(name);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> tmpName(tmpl.begin(), tmpl.end());
+    tmpName.push_back('\0');
+
+    Fd f(::mkstemp(tmpName.data()));
+    if (f.fd < 0) throw FileCreateError(Describe("kann nicht erstellt werden", name, errno));
+    auto fail = [&](int err) {
+        ::unlink(tmpName.data());
+        throw FileError(Describe("kann nicht geschrieben werden", name, err));
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(f.fd) != 0) fail(errno);
+    // mkstemp creates 0600; a report is an ordinary document, readable as the umask allows.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(f.fd, 0666 & ~mask);
+    if (::close(f.fd) != 0) {
+        f.fd = -1;
+        fail(errno);
+    }
+    f.fd = -1;
+    if (::rename(tmpName.data(), name.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmpName.data());
+        throw FileCreateError(Describe("kann nicht erstellt werden", name, err));
+    }
+}
+
+} // namespace varnet::platform
