@@ -1,0 +1,41 @@
+#pragma once
+// File names as the command line gives them: full paths, their name parts, and the files of a
+// folder that match a wildcard pattern.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnet::platform {
+
+// The name resolved against the current folder, relative parts and separators normalised.
+// The file need not exist. Throws FileError when the name is empty or blank, holds a character
+// no path can hold, or is longer than the platform allows.
+std::u16string FullPath(std::u16string_view fileName);
+
+// Where the name part of a file name as typed begins: after its last folder separator
+// ("/" here; backslash or drive colon on Windows); 0 when there is none.
+std::size_t NameStart(std::u16string_view fileName);
+
+// The folder of a path up to and including its last separator, and the name after it.
+std::u16string FolderPart(std::u16string_view fileName);
+std::u16string NamePart(std::u16string_view fileName);
+
+// The file name with its extension replaced by ext (which starts with a dot), or ext appended
+// when the name part has none.
+std::u16string ChangeExtension(std::u16string_view fileName, std::u16string_view ext);
+
+// "*" stands for any run of characters (also none), "?" for exactly one; ASCII letter case
+// is ignored. The pattern "*.*" matches every name, also one without a dot.
+bool MatchesWildcard(std::u16string_view name, std::u16string_view pattern);
+
+// Names (without folder) of the files directly in the folder, not its subfolders, in the
+// order the system lists them. Throws FileError when the folder cannot be listed.
+std::vector<std::u16string> ListFolderFiles(std::u16string_view folder);
+
+// The names of ListFolderFiles that match the pattern, in listing order.
+std::vector<std::u16string> ListMatchingFiles(std::u16string_view folder,
+                                              std::u16string_view namePattern);
+
+} // namespace varnet::platform

@@ -1,0 +1,63 @@
+#include "platform/folder_list.h"
+
+#include "platform/file_io.h"
+#include "platform/text_codec.h"
+
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+namespace varnet::platform {
+
+namespace {
+bool IsBlank(std::u16string_view s) {
+    for (char16_t c : s)
+        if (c > 32) return false;
+    return true;
+}
+
+std::string Quoted(std::u16string_view s) { return "\"" + Utf16ToUtf8(s) + "\""; }
+} // namespace
+
+std::u16string FullPath(std::u16string_view fileName) {
+    if (IsBlank(fileName))
+        throw FileError("Der Dateiname " + Quoted(fileName) + " ist ungültig.");
+    if (fileName.find(u'\0') != std::u16string_view::npos)
+        throw FileError("Der Dateiname " + Quoted(fileName) + " enthält ein unzulässiges Zeichen.");
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(ToPath(fileName), ec);
+    if (ec)
+        throw FileError("Der Dateiname " + Quoted(fileName) +
+                        " lässt sich nicht auflösen: " + ec.message());
+    full = full.lexically_normal();
+    if (full.native().size() >= PATH_MAX)
+        throw FileError("Der Dateiname " + Quoted(fileName) + " ist zu lang.");
+    return FromPath(full);
+}
+
+std::size_t NameStart(std::u16string_view fileName) {
+    const std::size_t slash = fileName.rfind(u'/');
+    return slash == std::u16string_view::npos ? 0 : slash + 1;
+}
+
+std::vector<std::u16string> ListFolderFiles(std::u16string_view folder) {
+    const std::filesystem::path dir = ToPath(folder);
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec)
+        throw FileError("Der Ordner " + Quoted(folder) +
+                        " kann nicht gelesen werden: " + ec.message());
+    std::vector<std::u16string> names;
+    while (!ec && it != std::filesystem::directory_iterator()) {
+        // Regular files only (links to them count): folders, pipes and devices are no bills.
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) names.push_back(FromPath(it->path().filename()));
+        it.increment(ec);
+    }
+    if (ec)
+        throw FileError("Der Ordner " + Quoted(folder) +
+                        " kann nicht gelesen werden: " + ec.message());
+    return names;
+}
+
+} // namespace varnet::platform
