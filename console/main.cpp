@@ -1,0 +1,14 @@
+// Tembrix: the console converter.
+
+#include "console/tembrix_app.h"
+#include "platform/console.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    // Whether the console is our own is decided before any argument is read.
+    const int consoleProcessCount = varnet::platform::ConsoleProcessCount();
+    varnet::platform::PrepareConsoleText();
+    return varnet::RunTembrix(varnet::platform::CommandLineArguments(argc, argv), std::cout,
+                              std::cerr, std::cin, consoleProcessCount);
+}
