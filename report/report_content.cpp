@@ -1,0 +1,242 @@
+// What the report prints, in order: cover block, preliminary remarks, the item tree with its
+// sums and quantity lines, and the summary with totals and signature block.
+
+#include "report/report.h"
+
+#include "model/model_text.h"
+#include "model/text_util.h"
+
+namespace varnet {
+
+namespace {
+
+constexpr float kTextX = 100;
+constexpr float kTextW = 450;
+
+TLL MakeLine(TLineKind kind, float h) {
+    TLL l;
+    l.Kind = kind;
+    l.H = h;
+    return l;
+}
+
+} // namespace
+
+void TReport::DrawCover() {
+    TPdfDocument& pdf = *Pdf;
+    Y = 86;
+    pdf.TextOut(45, Y + 17, u"Leistungsverzeichnis", pfBold, 18, 0);
+    Y += 28;
+    pdf.TextOut(45, Y + 11, PhaseName(Doc->DP), pfRegular, 11, 0.35f);
+    Y += 26;
+
+    TLines rows;
+    std::u16string project = Doc->PrjBez;
+    if (!Doc->PrjName.empty())
+        project = Doc->PrjBez.empty() ? Doc->PrjName : Doc->PrjBez + u" (" + Doc->PrjName + u")";
+    AddCoverRow(u"Projekt", project, rows);
+    AddCoverRow(u"Leistungsverzeichnis",
+                Doc->LVName.empty() ? Doc->LVBez : Doc->LVName + u" \u2013 " + Doc->LVBez, rows);
+    std::u16string ag;
+    for (std::size_t i = 0; i < Doc->AGAdresse.size(); ++i) {
+        if (i > 0) ag += u'\n';
+        ag += Doc->AGAdresse[i];
+    }
+    AddCoverRow(u"Auftraggeber", ag, rows);
+    AddCoverRow(u"Vergabenummer", Doc->VergNr, rows);
+    AddCoverRow(u"Datum", Doc->LVDatum, rows);
+    AddCoverRow(u"W\u00E4hrung", Doc->Waehrung, rows);
+    std::u16string format = Doc->SourceFormat;
+    if (!Doc->DP.empty()) format += u", DA " + Doc->DP + u" \u2013 " + PhaseName(Doc->DP);
+    AddCoverRow(u"Datenformat", format, rows);
+    AddCoverRow(u"Erstellt mit", Doc->ProgSystem, rows);
+    AddCoverRow(u"Quelldatei", SourceName, rows);
+    EmitBlock(rows, false);
+
+    Y += 6;
+    pdf.Line(45, Y, 550, Y, 0.8f, 0);
+    Y += 16;
+}
+
+void TReport::AddCoverRow(std::u16string_view label, std::u16string_view value, TLines& rows) {
+    if (Trim(value).empty()) return;
+    const std::size_t first = rows.size();
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t lf = value.find(u'\n', start);
+        std::u16string_view piece = value.substr(
+            start, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - start);
+        std::u16string pending;
+        LayoutText(piece, TRunStyle{}, 160, 390, 9.5f, rows, pending);
+        if (lf == std::u16string_view::npos) break;
+        start = lf + 1;
+    }
+    if (rows.size() > first) rows[first].Lbl = label;
+    rows.push_back(MakeLine(lkGap, 4));
+}
+
+void TReport::AddHeading(std::u16string_view oz, std::u16string_view text, float size) {
+    TLines lines;
+    std::u16string pending(oz);
+    LayoutText(text, TRunStyle{rsBold}, kTextX, kTextW, size, lines, pending);
+    double total = 0;
+    for (TLL& l : lines) {
+        l.Kind = lkHead;
+        l.H = static_cast<float>(size * 1.28 + 5);
+        total += l.H;
+    }
+    // A heading needs 60 points of room below it; at the top of a page a new page would only
+    // add an empty one.
+    if (Y + total + 60 > kBodyBottom && Y > kTopSlack) NewPage();
+    EmitBlock(lines, false);
+    Y += 7;
+}
+
+void TReport::DrawRemarks() {
+    if (Doc->Vorbemerkungen.empty()) return;
+    AddHeading(u"", u"Vorbemerkungen", 10.5f);
+    TLines lines;
+    std::u16string pending;
+    LayoutParas(Doc->Vorbemerkungen, kTextX, kTextW, 9, lines, pending);
+    EmitBlock(lines, false);
+    Y += 14;
+}
+
+void TReport::DrawItems(const TItemList& list, int depth) {
+    for (const auto& item : list) {
+        switch (item->Kind) {
+        case gkBereich:
+            DrawArea(*item, depth);
+            break;
+        case gkPosition:
+            DrawPosition(*item);
+            break;
+        case gkHinweis:
+            DrawNote(*item);
+            break;
+        }
+    }
+}
+
+void TReport::DrawArea(const TGaebItem& item, int depth) {
+    AddHeading(item.OZ, item.Kurztext, depth == 0 ? 10.5f : 9.5f);
+    DrawItems(item.Children, depth + 1);
+    TLL sum = MakeLine(lkSum, 22);
+    sum.Lbl = TPdfDocument::FitText(u"Summe " + item.OZ + u" " + item.Kurztext, pfBold, 9, 355);
+    if (Prices)
+        sum.GP = FmtMoney(item.Total());
+    else
+        sum.Blank = true;
+    FormAreaSum(item, sum);
+    EmitBlock(TLines{std::move(sum)}, false);
+    Y += 14;
+}
+
+void TReport::DrawPosition(const TGaebItem& item) {
+    TLines lines;
+    std::u16string pending = item.OZ;
+    if (!item.Kurztext.empty())
+        LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
+
+    // The long text often repeats the short text as its first paragraph: print it once.
+    std::span<const TRichPara> longText = item.Langtext;
+    if (!longText.empty() && !item.Kurztext.empty() &&
+        SameTextAscii(Trim(ParaText(longText.front())), Trim(item.Kurztext)))
+        longText = longText.subspan(1);
+    if (!longText.empty()) {
+        if (!item.Kurztext.empty()) lines.push_back(MakeLine(lkGap, 3));
+        LayoutParas(longText, kTextX, kTextW, 9, lines, pending);
+    }
+
+    TLL qty = MakeLine(lkQty, 19.52f);
+    qty.OZ = std::move(pending);
+    if (item.HasMenge) qty.Menge = FmtQty(item.Menge);
+    qty.ME = NormUnit(item.ME);
+    if (item.HasEP) qty.EP = FmtMoney(item.EP);
+    double v = 0;
+    if (item.PosTotal(v)) qty.GP = FmtMoney(v);
+    qty.Blank = !Prices;
+    qty.NoGP = item.Excluded;
+    qty.Lbl = item.Bedarf;
+    if (!item.PosLabel.empty())
+        qty.Lbl = item.Bedarf.empty() ? item.PosLabel : item.Bedarf + u", " + item.PosLabel;
+    FormPosition(item, qty);
+    lines.push_back(std::move(qty));
+
+    EmitBlock(lines, false);
+    Y += 9;
+}
+
+void TReport::DrawNote(const TGaebItem& item) {
+    TLines lines;
+    std::u16string pending; // notes show no OZ
+    if (!item.Kurztext.empty())
+        LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
+    LayoutParas(item.Langtext, kTextX, kTextW, 9, lines, pending);
+    if (!lines.empty()) EmitBlock(lines, false);
+    Y += 10;
+}
+
+void TReport::DrawSummary() {
+    bool hasArea = false;
+    for (const auto& item : Doc->Items)
+        if (item->Kind == gkBereich) hasArea = true;
+
+    NewPage();
+    AddHeading(u"", u"Zusammenstellung", 10.5f);
+    TLines lines;
+    if (hasArea) AddSummaryRows(Doc->Items, 0, lines);
+    lines.push_back(MakeLine(lkGap, 10));
+
+    TLL net = MakeLine(lkTotal, 26);
+    net.Lbl = u"Gesamtsumme netto";
+    if (Prices)
+        net.GP = FmtMoney(Doc->Total());
+    else
+        net.Blank = true;
+    if (Prices) {
+        lines.push_back(std::move(net));
+    } else {
+        TLL vat = MakeLine(lkSum, 22);
+        vat.Blank = true;
+        vat.Lbl = FormMode ? u"zzgl. Umsatzsteuer" : u"zzgl. Umsatzsteuer  ______ %";
+        TLL gross = MakeLine(lkTotal, 26);
+        gross.Lbl = u"Gesamtsumme brutto";
+        gross.Blank = true;
+        FormSummaryTotals(net, vat, gross);
+        lines.push_back(std::move(net));
+        lines.push_back(std::move(vat));
+        lines.push_back(std::move(gross));
+    }
+    EmitBlock(lines, true);
+    if (Prices) return; // a priced bill shows the net total only
+
+    if (Y + 90 > kBodyBottom) NewPage();
+    Y += 60;
+    TPdfDocument& pdf = *Pdf;
+    pdf.Line(45, Y, 245, Y, 0.5f, 0);
+    pdf.TextOut(45, Y + 10, u"Ort, Datum", pfRegular, 7.5f, 0.4f);
+    DrawSignatureField();
+    pdf.Line(320, Y, 550, Y, 0.5f, 0);
+    pdf.TextOut(320, Y + 10, u"Unterschrift / Firmenstempel des Bieters", pfRegular, 7.5f, 0.4f);
+}
+
+void TReport::AddSummaryRows(const TItemList& list, int depth, TLines& lines) {
+    for (const auto& item : list) {
+        if (item->Kind != gkBereich) continue;
+        TLL row = MakeLine(lkRow, 17.52f);
+        row.OZ = item->OZ;
+        row.Lbl = item->Kurztext;
+        row.Indent = static_cast<float>(12 * depth);
+        row.Bold = depth == 0;
+        if (Prices)
+            row.GP = FmtMoney(item->Total());
+        else
+            row.Blank = true;
+        FormSummaryRow(*item, row);
+        lines.push_back(std::move(row));
+        AddSummaryRows(item->Children, depth + 1, lines);
+    }
+}
+
+} // namespace varnet
