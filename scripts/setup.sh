@@ -35,6 +35,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# The form tests run the PDFs' scripts in a browser viewer's scripting engine, pinned by the
+# lock file in tests/js; install it again only when the lock file changed.
+js_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/js"
+if [ -f "$js_dir/package-lock.json" ] &&
+   ! cmp -s "$js_dir/package-lock.json" "$js_dir/node_modules/.installed-lock.json"; then
+  echo "setup: installing the JavaScript engine for the form tests"
+  (cd "$js_dir" && npm ci --no-audit --no-fund --include=optional >/dev/null)
+  cp "$js_dir/package-lock.json" "$js_dir/node_modules/.installed-lock.json"
+fi
+
 # The tests also run under a German locale, so that no locale can leak into output.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
