@@ -105,6 +105,7 @@ private:
     std::vector<std::unique_ptr<TPdfImage>> FImages;
     std::vector<std::unique_ptr<TPdfField>> FFields;
     TPdfPage* FCur = nullptr;  // one of FPages
+    std::int32_t FCurIndex = -1;  // index of FCur in FPages
 };
 
 // "0.###": a point, no grouping, at most three decimals, locale-free.

@@ -1,0 +1,16 @@
+#pragma once
+// Text measurement with the standard Helvetica metrics, no kerning or spacing.
+
+#include "pdf/pdf_document.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace varnet {
+
+// Advance width of one Windows-1252 byte in thousandths of the font size; 0 below 32.
+int GlyphWidth(std::uint8_t byte, TPdfFont font);
+// Sum of GlyphWidth over the Windows-1252 bytes of s, in thousandths of the font size.
+std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font);
+
+} // namespace varnet

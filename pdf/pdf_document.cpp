@@ -1,0 +1,119 @@
+#include "pdf/pdf_document.h"
+
+#include "pdf/font_metrics.h"
+
+#include <stdexcept>
+
+namespace varnet {
+
+namespace {
+// Top-left-origin y to PDF page space, in double from the single inputs, back to single.
+float FlipY(float pageHeight, float y) {
+    return static_cast<float>(static_cast<double>(pageHeight) - static_cast<double>(y));
+}
+
+float FlipRectY(float pageHeight, float y, float h) {
+    return static_cast<float>(static_cast<double>(pageHeight) - static_cast<double>(y) -
+                              static_cast<double>(h));
+}
+
+std::u16string_view TrimRightBlanks(std::u16string_view s) {
+    while (!s.empty() && s.back() <= u' ') s.remove_suffix(1);
+    return s;
+}
+
+int FontNumber(TPdfFont font) { return static_cast<int>(font) + 1; }
+} // namespace
+
+std::int32_t TPdfDocument::AddPage() {
+    FPages.push_back(std::make_unique<TPdfPage>());
+    FCur = FPages.back().get();
+    FCurIndex = static_cast<std::int32_t>(FPages.size() - 1);
+    return FCurIndex;
+}
+
+void TPdfDocument::SelectPage(std::int32_t index) {
+    if (index < 0 || index >= PageCount())
+        throw std::out_of_range("Seite " + std::to_string(index) + " existiert nicht");
+    FCur = FPages[static_cast<std::size_t>(index)].get();
+    FCurIndex = index;
+}
+
+void TPdfDocument::Emit(std::string_view line) {
+    if (FCur == nullptr) AddPage();
+    FCur->Content.append(line);
+    FCur->Content += '\n';
+}
+
+void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont font, float size,
+                           float gray, bool underline) {
+    if (s.empty()) return;
+    if (gray > 0) Emit(PdfNum(gray) + " g");
+    std::string line = "BT /F" + std::to_string(FontNumber(font)) + " " + PdfNum(size) + " Tf " +
+                       PdfNum(x) + " " + PdfNum(FlipY(PageHeight, y)) + " Td (" + PdfEscape(s) +
+                       ") Tj ET";
+    Emit(line);
+    if (gray > 0) Emit("0 g");
+    if (underline) {
+        const auto uy = static_cast<float>(static_cast<double>(y) + static_cast<double>(size) * 0.13);
+        const float len = TextWidth(TrimRightBlanks(s), font, size);
+        const auto x2 = static_cast<float>(static_cast<double>(x) + static_cast<double>(len));
+        const auto w = static_cast<float>(static_cast<double>(size) * 0.05);
+        Line(x, uy, x2, uy, w, gray);
+    }
+}
+
+void TPdfDocument::TextRight(float xRight, float y, std::u16string_view s, TPdfFont font,
+                             float size, float gray) {
+    const auto x = static_cast<float>(static_cast<double>(xRight) -
+                                      static_cast<double>(TextWidth(s, font, size)));
+    TextOut(x, y, s, font, size, gray, false);
+}
+
+void TPdfDocument::TextCenter(float xCenter, float y, std::u16string_view s, TPdfFont font,
+                              float size, float gray) {
+    const auto x = static_cast<float>(static_cast<double>(xCenter) -
+                                      static_cast<double>(TextWidth(s, font, size)) / 2.0);
+    TextOut(x, y, s, font, size, gray, false);
+}
+
+void TPdfDocument::Line(float x1, float y1, float x2, float y2, float width, float gray) {
+    Emit(PdfNum(gray) + " G " + PdfNum(width) + " w " + PdfNum(x1) + " " +
+         PdfNum(FlipY(PageHeight, y1)) + " m " + PdfNum(x2) + " " + PdfNum(FlipY(PageHeight, y2)) +
+         " l S 0 G");
+}
+
+void TPdfDocument::FillRect(float x, float y, float w, float h, float gray) {
+    Emit(PdfNum(gray) + " g " + PdfNum(x) + " " + PdfNum(FlipRectY(PageHeight, y, h)) + " " +
+         PdfNum(w) + " " + PdfNum(h) + " re f 0 g");
+}
+
+void TPdfDocument::DrawImage(std::int32_t index, float x, float y, float w, float h) {
+    if (FCur == nullptr) AddPage();
+    // A page draws few images, so a linear search is cheaper than any index.
+    bool listed = false;
+    for (std::int32_t k : FCur->Images)
+        if (k == index) {
+            listed = true;
+            break;
+        }
+    if (!listed) FCur->Images.push_back(index);
+    Emit("q " + PdfNum(w) + " 0 0 " + PdfNum(h) + " " + PdfNum(x) + " " +
+         PdfNum(FlipRectY(PageHeight, y, h)) + " cm /Im" + std::to_string(index) + " Do Q");
+}
+
+TPdfField& TPdfDocument::AddTextField(std::u16string_view name, float x, float y, float w,
+                                      float h) {
+    if (FCur == nullptr) AddPage();
+    auto field = std::make_unique<TPdfField>();
+    field->Name = std::u16string(name);
+    field->X = x;
+    field->Y = y;
+    field->W = w;
+    field->H = h;
+    field->Page = FCurIndex;
+    FFields.push_back(std::move(field));
+    return *FFields.back();
+}
+
+} // namespace varnet

@@ -1,0 +1,105 @@
+#include "pdf/pdf_document.h"
+
+#include "pdf/lookup3_hash.h"
+#include "pdf/png_decoder.h"
+#include "pdf/zlib_buffer.h"
+
+#include <exception>
+
+namespace varnet {
+
+namespace {
+// Length and hash of the bytes: enough to tell the pictures of one document apart.
+std::string ImageKey(std::span<const std::uint8_t> data) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::uint32_t h = HashLittle(data, 0);
+    std::string key = std::to_string(data.size()) + ":";
+    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(h >> shift) & 0xF];
+    return key;
+}
+
+int Be16(std::span<const std::uint8_t> d, std::size_t off) { return (d[off] << 8) | d[off + 1]; }
+} // namespace
+
+std::int32_t TPdfDocument::AddImage(TImageKind kind, std::span<const std::uint8_t> data,
+                                    std::int32_t& pxW, std::int32_t& pxH) {
+    pxW = 0;
+    pxH = 0;
+    if (data.empty()) return -1;
+    std::string key = ImageKey(data);
+    for (std::size_t i = 0; i < FImages.size(); ++i)
+        if (FImages[i]->Key == key) {
+            pxW = FImages[i]->Width;
+            pxH = FImages[i]->Height;
+            return static_cast<std::int32_t>(i);
+        }
+    auto image = std::make_unique<TPdfImage>();
+    image->Key = std::move(key);
+    bool ok = false;
+    try {
+        if (kind == ikPng)
+            ok = LoadPng(data, *image);
+        else if (kind == ikJpeg)
+            ok = LoadJpeg(data, *image);
+    } catch (const std::exception&) {
+        ok = false;  // a picture that breaks the loader is just unusable
+    }
+    if (!ok) return -1;
+    pxW = image->Width;
+    pxH = image->Height;
+    FImages.push_back(std::move(image));
+    return static_cast<std::int32_t>(FImages.size() - 1);
+}
+
+bool TPdfDocument::LoadPng(std::span<const std::uint8_t> data, TPdfImage& image) {
+    std::int32_t w = 0, h = 0;
+    std::vector<std::uint8_t> rgb;
+    if (!DecodePng(data, w, h, rgb)) return false;
+    image.Width = w;
+    image.Height = h;
+    image.ColorSpace = "/DeviceRGB";
+    image.Filter = "/FlateDecode";
+    image.Extra.clear();
+    image.Data = ZCompress(rgb);
+    return true;
+}
+
+// Reads size and components from the first frame header; the picture itself is passed
+// through as it is.
+bool TPdfDocument::LoadJpeg(std::span<const std::uint8_t> data, TPdfImage& image) {
+    const std::size_t n = data.size();
+    if (n < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    std::size_t off = 2;
+    int components = 0;
+    while (off + 9 < n) {
+        if (data[off] != 0xFF) return false;
+        const std::uint8_t m = data[off + 1];
+        if (m == 0xFF) {
+            off += 1;
+        } else if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            image.Height = Be16(data, off + 5);
+            image.Width = Be16(data, off + 7);
+            components = data[off + 9];
+            break;
+        } else if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            off += 2;
+        } else {
+            off += 2 + static_cast<std::size_t>(Be16(data, off + 2));
+        }
+    }
+    switch (components) {
+    case 1: image.ColorSpace = "/DeviceGray"; break;
+    case 3: image.ColorSpace = "/DeviceRGB"; break;
+    case 4:
+        image.ColorSpace = "/DeviceCMYK";
+        // Such files hold the CMYK samples inverted.
+        image.Extra = "/Decode [1 0 1 0 1 0 1 0]";
+        break;
+    default: return false;
+    }
+    image.Filter = "/DCTDecode";
+    image.Data.assign(data.begin(), data.end());
+    return image.Width > 0 && image.Height > 0;
+}
+
+} // namespace varnet

@@ -1,0 +1,79 @@
+#include "pdf/zlib_buffer.h"
+
+#include "model/errors.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace varnet {
+
+std::vector<std::uint8_t> ZCompress(std::span<const std::uint8_t> data) {
+    if (data.size() > std::numeric_limits<uLong>::max())
+        throw Error("Daten zu groß für die Komprimierung");
+    uLongf destLen = compressBound(static_cast<uLong>(data.size()));
+    std::vector<std::uint8_t> out(destLen);
+    const int rc = compress2(out.data(), &destLen, data.data(), static_cast<uLong>(data.size()),
+                             Z_DEFAULT_COMPRESSION);
+    if (rc != Z_OK) throw Error("Fehler beim Komprimieren (zlib " + std::to_string(rc) + ")");
+    out.resize(destLen);
+    return out;
+}
+
+namespace {
+// Ends the inflate state on every path.
+struct Inflater {
+    z_stream z{};
+    Inflater() {
+        if (inflateInit(&z) != Z_OK) throw Error("Fehler beim Entpacken (zlib)");
+    }
+    ~Inflater() { inflateEnd(&z); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+};
+} // namespace
+
+std::vector<std::uint8_t> ZUncompress(std::span<const std::uint8_t> data, std::size_t keepBytes) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    Inflater inf;
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> scratch;  // output past keepBytes, checked and thrown away
+    const std::uint8_t* next = data.data();
+    std::size_t left = data.size();
+    for (;;) {
+        if (inf.z.avail_in == 0 && left > 0) {
+            const auto n = static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max()));
+            inf.z.next_in = const_cast<Bytef*>(next);
+            inf.z.avail_in = n;
+            next += n;
+            left -= n;
+        }
+        std::uint8_t* dst;
+        std::size_t room;
+        if (out.size() < keepBytes) {
+            const std::size_t used = out.size();
+            const std::size_t grow = std::min(keepBytes - used, std::max(kChunk, used));
+            out.resize(used + grow);
+            dst = out.data() + used;
+            room = grow;
+        } else {
+            scratch.resize(kChunk);
+            dst = scratch.data();
+            room = kChunk;
+        }
+        const auto avail = static_cast<uInt>(std::min<std::size_t>(room, std::numeric_limits<uInt>::max()));
+        inf.z.next_out = dst;
+        inf.z.avail_out = avail;
+        const int rc = inflate(&inf.z, Z_NO_FLUSH);
+        const std::size_t produced = avail - inf.z.avail_out;
+        if (dst != scratch.data()) out.resize(out.size() - room + produced);
+        if (rc == Z_STREAM_END) return out;
+        if (rc == Z_BUF_ERROR && inf.z.avail_in == 0 && left == 0 && produced == 0)
+            throw Error("Komprimierte Daten sind unvollständig");
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            throw Error("Komprimierte Daten sind fehlerhaft (zlib " + std::to_string(rc) + ")");
+    }
+}
+
+} // namespace varnet

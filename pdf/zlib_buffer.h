@@ -1,0 +1,19 @@
+#pragma once
+// Whole-buffer zlib streams (RFC 1950).
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace varnet {
+
+// One zlib stream at the default compression level. Throws varnet::Error on a zlib error.
+std::vector<std::uint8_t> ZCompress(std::span<const std::uint8_t> data);
+
+// Uncompresses one zlib stream. Only the first keepBytes bytes of the output are kept; the
+// rest of the stream is still inflated and checked, so a small input cannot make a large
+// allocation. Throws varnet::Error on corrupt data or a stream that ends early.
+std::vector<std::uint8_t> ZUncompress(std::span<const std::uint8_t> data, std::size_t keepBytes);
+
+} // namespace varnet
