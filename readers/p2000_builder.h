@@ -2,11 +2,36 @@
 // Turns the record tree of a GAEB 2000 file (P81-P86) into a bill of quantities.
 
 #include "model/gaeb_doc.h"
+#include "readers/p2000_tree.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnet {
+
+// Areas nested deeper than this are kept as areas but their content is not read, so that
+// neither building nor freeing the item tree can exhaust the stack.
+constexpr int kMaxP2000AreaDepth = 64;
+// A "Laenge" above this is read as this: no real ordinal number comes near it, and padding
+// a level to an absurd length would only waste memory.
+constexpr int kMaxOZLevelLength = 64;
+
+class TP2Builder {
+  public:
+    // A new document without SourceTree; the builder serves one document.
+    std::unique_ptr<TGaebDoc> Build(const TP2Node& root);
+    // The ordinal number as shown: levels cut by the level lengths and joined with ".".
+    std::u16string ComposeOZ(std::u16string_view raw) const;
+
+  private:
+    void BuildItems(const TP2Node& node, TGaebItem* parentItem,
+                    std::vector<std::unique_ptr<TGaebItem>>& list, int depth);
+    std::vector<int> FLens;
+};
+
+bool IsAllDigits(std::u16string_view s);
 
 // Reads the whole file (other writers denied), decodes and parses it and builds the
 // document, which owns the record tree. File errors pass through as platform::FileError;

@@ -1,0 +1,19 @@
+#pragma once
+// Short, long and remark texts of GAEB 2000 files: RTF or plain text with character
+// references, always as rich paragraphs.
+
+#include "model/rich_text.h"
+
+#include <string>
+#include <string_view>
+
+namespace varnet {
+
+// RTF when the text starts with "{\rtf" after blanks, otherwise plain text. Never raises.
+TRichParas LongTextToParas(std::u16string_view s);
+// One paragraph per line (CR LF, CR or LF), trailing blanks of each line removed.
+TRichParas PlainTextToParas(std::u16string_view s);
+// Replaces "&amp;", "&#123;", "&#x7B;" and the like; unknown references stay as written.
+std::u16string DecodeEntities(std::u16string_view s);
+
+} // namespace varnet

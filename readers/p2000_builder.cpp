@@ -1,0 +1,220 @@
+#include "readers/p2000_builder.h"
+
+#include "model/model_text.h"
+#include "model/text_util.h"
+#include "platform/file_io.h"
+#include "readers/long_text.h"
+
+#include <algorithm>
+
+namespace varnet {
+
+namespace {
+
+std::u16string TrimmedVal(const TP2Node* node, std::u16string_view key) {
+    return node ? std::u16string(Trim(node->Val(key))) : std::u16string();
+}
+
+std::u16string Flatten(std::u16string_view raw) {
+    return ParasToPlainText(LongTextToParas(raw));
+}
+
+// A level length as written; missing, unreadable or negative lengths count as 0.
+int ReadLength(std::u16string_view s) {
+    s = Trim(s);
+    if (!s.empty() && s[0] == u'+') s.remove_prefix(1);
+    if (s.empty() || !IsAllDigits(s)) return 0;
+    long long v = 0;
+    for (char16_t c : s) {
+        v = v * 10 + (c - u'0');
+        if (v > kMaxOZLevelLength) return kMaxOZLevelLength;
+    }
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+bool IsAllDigits(std::u16string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::u16string TP2Builder::ComposeOZ(std::u16string_view raw) const {
+    std::u16string result;
+    if (FLens.empty()) {
+        const std::u16string_view t = Trim(raw);
+        std::size_t i = 0;
+        while (i < t.size()) {
+            while (i < t.size() && t[i] == u' ')
+                ++i;
+            const std::size_t start = i;
+            while (i < t.size() && t[i] != u' ')
+                ++i;
+            if (i > start) {
+                if (!result.empty()) result += u'.';
+                result += t.substr(start, i - start);
+            }
+        }
+        return result;
+    }
+    std::size_t pos = 0;
+    bool first = true;
+    for (int len : FLens) {
+        const auto l = static_cast<std::size_t>(len);
+        std::u16string piece(Trim(raw.substr(std::min(pos, raw.size()), l)));
+        pos += l;
+        if (piece.empty()) continue;
+        if (IsAllDigits(piece) && piece.size() < l) piece.insert(0, l - piece.size(), u'0');
+        if (!first) result += u'.';
+        result += piece;
+        first = false;
+    }
+    result += Trim(raw.substr(std::min(pos, raw.size())));
+    if (result.empty()) return std::u16string(Trim(raw));
+    return result;
+}
+
+std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
+    auto doc = std::make_unique<TGaebDoc>();
+    doc->SourceFormat = u"GAEB 2000";
+    doc->FileFormat = gfP2000;
+    const TP2Node* base = root.Child(u"GAEB");
+    if (!base) base = &root;
+
+    doc->ProgSystem = TrimmedVal(base->Child(u"GAEBInfo"), u"ProgSystem");
+    if (const TP2Node* prj = base->Child(u"PrjInfo")) {
+        doc->PrjName = TrimmedVal(prj, u"Name");
+        doc->PrjBez = TrimmedVal(prj, u"Bez");
+        doc->Waehrung = TrimmedVal(prj, u"Wae");
+    }
+    const TP2Node* vergabe = base->Child(u"Vergabe");
+    if (!vergabe) return doc;
+
+    doc->DP = TrimmedVal(vergabe, u"DP");
+    std::u16string wae = TrimmedVal(vergabe->Child(u"VergabeInfo"), u"Wae");
+    if (!wae.empty()) doc->Waehrung = std::move(wae);
+    const TP2Node* ag = vergabe->Child(u"AG");
+    if (ag) doc->VergNr = TrimmedVal(ag, u"VergNr");
+    const TP2Node* lv = vergabe->Child(u"LV");
+    if (const TP2Node* lvInfo = Child(lv, u"LVInfo")) {
+        doc->LVName = TrimmedVal(lvInfo, u"Name");
+        doc->LVBez = TrimmedVal(lvInfo, u"Bez");
+        doc->LVDatum = TrimmedVal(lvInfo, u"Datum");
+    }
+
+    if (const TP2Node* adr = Child(ag, u"Adresse")) {
+        for (std::u16string_view key : {u"Name1", u"Name2", u"Name3", u"Name4", u"Strasse"}) {
+            std::u16string line = TrimmedVal(adr, key);
+            if (!line.empty()) doc->AGAdresse.push_back(std::move(line));
+        }
+        std::u16string town(Trim(TrimmedVal(adr, u"PLZ") + u' ' + TrimmedVal(adr, u"Ort")));
+        if (!town.empty()) doc->AGAdresse.push_back(std::move(town));
+    }
+
+    for (const auto& child : vergabe->Children) {
+        if (!SameTextAscii(child->Name, u"ZusText")) continue;
+        TRichParas block;
+        std::u16string heading = TrimmedVal(child.get(), u"Ueberschr");
+        if (!heading.empty()) {
+            TRichPara p;
+            p.Runs.push_back(MakeRun(heading, TRunStyle{rsBold}));
+            block.push_back(std::move(p));
+        }
+        TRichParas text = LongTextToParas(child->Val(u"Text"));
+        block.insert(block.end(), text.begin(), text.end());
+        // Some programs put the remark's title in "Text" and its body in "TextRTF"; the
+        // body follows the title so that nothing of the remark is lost.
+        AppendParaBlock(block, LongTextToParas(child->Val(u"TextRTF")));
+        AppendParaBlock(doc->Vorbemerkungen, block);
+    }
+
+    if (const TP2Node* lvInfo = Child(lv, u"LVInfo")) {
+        for (const auto& g : lvInfo->Children) {
+            if (!SameTextAscii(g->Name, u"LVGlied")) continue;
+            if (SameTextAscii(TrimmedVal(g.get(), u"Typ"), u"Index")) continue;
+            FLens.push_back(ReadLength(g->Val(u"Laenge")));
+        }
+    }
+    if (lv) {
+        doc->Lens = FLens;
+        BuildItems(*lv, nullptr, doc->Items, 0);
+    }
+    return doc;
+}
+
+void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
+                            std::vector<std::unique_ptr<TGaebItem>>& list, int depth) {
+    for (const auto& childPtr : node.Children) {
+        const TP2Node& child = *childPtr;
+        std::unique_ptr<TGaebItem> item;
+        if (SameTextAscii(child.Name, u"LVBereich")) {
+            item = std::make_unique<TGaebItem>(gkBereich);
+            item->OZRaw = child.Val(u"OZ");
+            item->OZ = ComposeOZ(item->OZRaw);
+            item->KurztextRaw = child.Val(u"Bez");
+            // Some programs write the area title as "BezTx" instead of "Bez".
+            if (Trim(item->KurztextRaw).empty() && child.Has(u"BezTx"))
+                item->KurztextRaw = child.Val(u"BezTx");
+            item->Kurztext = Flatten(item->KurztextRaw);
+            item->KurztextOrig = item->Kurztext;
+        } else if (SameTextAscii(child.Name, u"Position")) {
+            item = std::make_unique<TGaebItem>(gkPosition);
+            item->OZRaw = child.Val(u"OZ");
+            item->OZ = ComposeOZ(item->OZRaw);
+            item->HasMenge = TryParseCommaNumber(child.Val(u"Menge"), item->Menge);
+            item->HasEP = TryParseCommaNumber(child.Val(u"EP"), item->EP);
+            item->HasGP = TryParseCommaNumber(child.Val(u"GB"), item->GP);
+            item->ME = Trim(child.Val(u"ME"));
+            item->BedarfRaw = Trim(child.Val(u"Bedarf"));
+            if (!item->BedarfRaw.empty()) {
+                if (SameTextAscii(item->BedarfRaw, u"M")) {
+                    item->Bedarf = u"Bedarfsposition mit GB";
+                } else {
+                    item->Bedarf = u"Bedarfsposition ohne GB";
+                    item->Excluded = true;
+                }
+            }
+            if (const TP2Node* descr = child.Child(u"Beschreibung")) {
+                item->KurztextRaw = descr->Val(u"Kurztext");
+                item->LangtextRaw = descr->Val(u"Langtext");
+            }
+            if (item->KurztextRaw.empty()) item->KurztextRaw = child.Val(u"Kurztext");
+            item->Kurztext = Flatten(item->KurztextRaw);
+            item->KurztextOrig = item->Kurztext;
+            item->Langtext = LongTextToParas(item->LangtextRaw);
+        } else if (SameTextAscii(child.Name, u"Hinweis") || SameTextAscii(child.Name, u"ZusText")) {
+            item = std::make_unique<TGaebItem>(gkHinweis);
+            std::u16string lang;
+            if (const TP2Node* descr = child.Child(u"Beschreibung")) {
+                item->KurztextRaw = descr->Val(u"Kurztext");
+                item->Kurztext = Flatten(item->KurztextRaw);
+                lang = descr->Val(u"Langtext");
+            }
+            if (lang.empty()) lang = child.Val(u"Text");
+            // A remark whose body stands in "TextRTF" alone still shows it.
+            if (lang.empty()) lang = child.Val(u"TextRTF");
+            item->KurztextOrig = item->Kurztext;
+            item->LangtextRaw = std::move(lang);
+            item->Langtext = LongTextToParas(item->LangtextRaw);
+        } else {
+            continue; // unknown blocks are skipped with everything inside them
+        }
+        item->Parent = parentItem;
+        item->Source = &child;
+        TGaebItem& added = *item;
+        list.push_back(std::move(item));
+        if (added.Kind == gkBereich && depth + 1 < kMaxP2000AreaDepth)
+            BuildItems(child, &added, added.Children, depth + 1);
+    }
+}
+
+std::unique_ptr<TGaebDoc> LoadP2000File(std::u16string_view fileName) {
+    const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
+    std::unique_ptr<TP2Node> root = ParseP2000Text(DecodeP2000Bytes(bytes));
+    TP2Builder builder;
+    std::unique_ptr<TGaebDoc> doc = builder.Build(*root);
+    doc->SourceTree = std::move(root);
+    return doc;
+}
+
+} // namespace varnet

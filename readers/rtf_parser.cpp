@@ -1,0 +1,380 @@
+#include "readers/rtf_parser.h"
+
+#include "model/code_page.h"
+#include "model/text_util.h"
+
+#include <algorithm>
+
+namespace varnet {
+
+namespace {
+
+// Destinations whose content is never shown; a skipped group hides everything nested in it.
+constexpr std::u16string_view kSkippedDestinations[] = {
+    u"fonttbl",
+    u"colortbl",
+    u"stylesheet",
+    u"info",
+    u"listtable",
+    u"listoverridetable",
+    u"revtbl",
+    u"rsidtbl",
+    u"generator",
+    u"xmlnstbl",
+    u"themedata",
+    u"colorschememapping",
+    u"latentstyles",
+    u"datastore",
+    u"header",
+    u"footer",
+    u"headerl",
+    u"headerr",
+    u"headerf",
+    u"footerl",
+    u"footerr",
+    u"footerf",
+    u"fldinst",
+    u"objdata",
+    u"nonshppict",
+    u"pn",
+    u"pntxta",
+    u"pntxtb",
+    u"footnote",
+    u"annotation",
+    u"atnid",
+    u"atnauthor",
+    u"bkmkstart",
+    u"bkmkend",
+    u"filetbl",
+    u"mmathPr",
+    u"pgdsctbl",
+    u"wgrffmtfilter",
+    u"fchars",
+    u"lchars",
+    u"shpinst",
+    u"template",
+    u"expandedcolortbl",
+    u"userprops",
+    u"docvar",
+    u"private",
+    u"blipuid",
+    u"title",
+    u"author",
+    u"operator",
+    u"subject",
+    u"keywords",
+    u"comment",
+    u"doccomm",
+};
+static_assert(std::size(kSkippedDestinations) == 54);
+
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsHexDigit(char16_t c) {
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+bool IsSkippedDestination(std::u16string_view word) {
+    return std::any_of(std::begin(kSkippedDestinations), std::end(kSkippedDestinations),
+                       [word](std::u16string_view d) { return SameTextAscii(d, word); });
+}
+
+int HexDigitValue(char16_t ch) {
+    if (IsDigit(ch)) return ch - u'0';
+    if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
+    return 0;
+}
+
+TRtfParser::TRtfParser() {
+    SetCodePage(1252);
+}
+
+void TRtfParser::SetCodePage(int codePage) {
+    if (codePage == FCodePage) return;
+    for (const auto& [cp, map] : FMapCache) {
+        if (cp == codePage) {
+            FAnsiMap = map;
+            FCodePage = codePage;
+            return;
+        }
+    }
+    std::array<std::uint8_t, 256> all{};
+    for (int b = 0; b < 256; ++b)
+        all[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+    // A single-byte code page decodes the 256 bytes to 256 characters in one call; for a
+    // multi-byte one each byte is decoded alone.
+    std::u16string whole = DecodeCodePage(all, codePage);
+    for (std::size_t b = 0; b < 256; ++b) {
+        if (whole.size() == 256) {
+            FAnsiMap[b] = whole[b];
+        } else {
+            std::u16string one = DecodeCodePage(std::span(all).subspan(b, 1), codePage);
+            FAnsiMap[b] = one.empty() ? CharFromCp1252(static_cast<std::uint8_t>(b)) : one[0];
+        }
+    }
+    FCodePage = codePage;
+    if (FMapCache.size() >= kMaxRtfCodePageCache) FMapCache.erase(FMapCache.begin());
+    FMapCache.emplace_back(codePage, FAnsiMap);
+}
+
+TRichParas TRtfParser::Parse(std::u16string_view aRtf) {
+    FS = aRtf;
+    FP = 0;
+    FDepth = 0;
+    FPendingSkip = 0;
+    FSt = TRtfState{};
+    FStack.clear();
+    FUnsavedGroups = 0;
+    FPictKind = ikNone;
+    FPictHex.clear();
+    TRichBuilder builder;
+    FB = &builder;
+    while (FP < FS.size()) {
+        const char16_t c = FS[FP];
+        switch (c) {
+        case u'\0':
+        case u'\n':
+        case u'\r':
+            break;
+        case u'\\':
+            ReadControl();
+            continue;
+        case u'{':
+            OpenGroup();
+            break;
+        case u'}':
+            CloseGroup();
+            break;
+        default:
+            EmitChar(c);
+        }
+        ++FP;
+    }
+    FB = nullptr;
+    FPictHex.clear();
+    FPictHex.shrink_to_fit();
+    return builder.Build();
+}
+
+void TRtfParser::OpenGroup() {
+    if (FStack.size() < kMaxRtfGroupStates)
+        FStack.push_back(FSt);
+    else
+        ++FUnsavedGroups;
+    ++FDepth;
+}
+
+void TRtfParser::CloseGroup() {
+    if (FSt.Dest == dPict && FDepth == FPictDepth) FinishPicture();
+    // A surplus "}" keeps the state in effect.
+    if (FUnsavedGroups > 0) {
+        --FUnsavedGroups;
+    } else if (!FStack.empty()) {
+        FSt = FStack.back();
+        FStack.pop_back();
+    }
+    --FDepth;
+}
+
+void TRtfParser::ReadControl() {
+    ++FP;
+    if (FP >= FS.size()) return; // a backslash as last character
+    const char16_t c = FS[FP];
+    if (IsAsciiLetter(c)) {
+        const std::size_t start = FP;
+        while (FP < FS.size() && IsAsciiLetter(FS[FP]))
+            ++FP;
+        const std::u16string_view word = FS.substr(start, FP - start);
+        bool negative = false;
+        if (FP + 1 < FS.size() && FS[FP] == u'-' && IsDigit(FS[FP + 1])) {
+            negative = true;
+            ++FP;
+        }
+        bool hasParam = false;
+        std::int64_t value = 0;
+        while (FP < FS.size() && IsDigit(FS[FP])) {
+            hasParam = true;
+            // Saturate instead of overflowing: parameters are held to 32 bits.
+            if (value <= kMaxRtfParam) value = value * 10 + (FS[FP] - u'0');
+            ++FP;
+        }
+        if (negative) value = -value;
+        value = std::clamp(value, kMinRtfParam, kMaxRtfParam);
+        if (FP < FS.size() && FS[FP] == u' ') ++FP;
+        HandleControlWord(word, hasParam, static_cast<int>(value));
+        return;
+    }
+    ++FP; // the control symbol
+    switch (c) {
+    case u'\r':
+    case u'\n':
+        HandleControlWord(u"par", false, 0);
+        break;
+    case u'\'':
+        if (FP + 2 <= FS.size()) {
+            const char16_t h = FS[FP];
+            const char16_t l = FS[FP + 1];
+            FP += 2;
+            const int value =
+                IsHexDigit(h) && IsHexDigit(l) ? HexDigitValue(h) * 16 + HexDigitValue(l) : 63;
+            EmitChar(FAnsiMap[static_cast<std::size_t>(value)]);
+        }
+        break;
+    case u'*':
+        FSt.Dest = dSkip;
+        break;
+    case u'\\':
+    case u'{':
+    case u'}':
+        EmitChar(c);
+        break;
+    case u'_':
+        EmitChar(u'-');
+        break;
+    case u'~':
+        EmitChar(u'\u00A0');
+        break;
+    default:
+        break;
+    }
+}
+
+void TRtfParser::HandleControlWord(std::u16string_view word, bool hasParam, int param) {
+    // \bin skips raw bytes; it never moves backwards nor past the end.
+    auto skipBinary = [&] {
+        if (param > 0) FP += std::min<std::size_t>(static_cast<std::size_t>(param), FS.size() - FP);
+    };
+    if (FSt.Dest == dSkip) {
+        if (word == u"bin") skipBinary();
+        return;
+    }
+    if (FSt.Dest == dPict) {
+        if (word == u"pngblip")
+            FPictKind = ikPng;
+        else if (word == u"jpegblip")
+            FPictKind = ikJpeg;
+        else if (word == u"picwgoal")
+            FPicWGoal = param;
+        else if (word == u"pichgoal")
+            FPicHGoal = param;
+        else if (word == u"picscalex")
+            FScaleX = param;
+        else if (word == u"picscaley")
+            FScaleY = param;
+        else if (word == u"bin")
+            skipBinary();
+        return;
+    }
+    const bool on = !hasParam || param != 0;
+    if (IsSkippedDestination(word)) {
+        FSt.Dest = dSkip;
+    } else if (word == u"pict") {
+        FSt.Dest = dPict;
+        FPictDepth = FDepth;
+        FPictKind = ikNone;
+        FPictHex.clear();
+        FPicWGoal = FPicHGoal = 0;
+        FScaleX = FScaleY = 100;
+    } else if (word == u"pntext" || word == u"listtext") {
+        FSt.Dest = dPnText;
+    } else if (word == u"ansicpg") {
+        SetCodePage(param);
+    } else if (word == u"par" || word == u"line" || word == u"sect" || word == u"page" ||
+               word == u"row") {
+        FB->EndPara();
+    } else if (word == u"tab" || word == u"cell" || word == u"nestcell") {
+        EmitChar(u'\t');
+    } else if (word == u"b") {
+        FSt.Style.Set(rsBold, on);
+    } else if (word == u"i") {
+        FSt.Style.Set(rsItalic, on);
+    } else if (word == u"ul" || word == u"ulw" || word == u"uld" || word == u"uldb") {
+        FSt.Style.Set(rsUnderline, on);
+    } else if (word == u"ulnone") {
+        FSt.Style.Exclude(rsUnderline);
+    } else if (word == u"plain") {
+        FSt.Style = TRunStyle{};
+        FSt.Hidden = false;
+    } else if (word == u"v") {
+        FSt.Hidden = on;
+    } else if (word == u"u") {
+        const long long code = param < 0 ? static_cast<long long>(param) + 65536 : param;
+        EmitChar(static_cast<char16_t>(code & 0xFFFF));
+        FPendingSkip = FSt.UcSkip;
+    } else if (word == u"uc") {
+        FSt.UcSkip = std::max(param, 0);
+    } else if (word == u"bullet") {
+        EmitChar(u'\u2022');
+    } else if (word == u"endash") {
+        EmitChar(u'\u2013');
+    } else if (word == u"emdash") {
+        EmitChar(u'\u2014');
+    } else if (word == u"lquote") {
+        EmitChar(u'\u2018');
+    } else if (word == u"rquote") {
+        EmitChar(u'\u2019');
+    } else if (word == u"ldblquote") {
+        EmitChar(u'\u201C');
+    } else if (word == u"rdblquote") {
+        EmitChar(u'\u201D');
+    } else if (word == u"enspace" || word == u"emspace" || word == u"qmspace") {
+        EmitChar(u' ');
+    }
+}
+
+void TRtfParser::EmitChar(char16_t ch) {
+    if (FPendingSkip > 0) {
+        --FPendingSkip;
+        return;
+    }
+    switch (FSt.Dest) {
+    case dNormal:
+        if (!FSt.Hidden) FB->AddText(std::u16string_view(&ch, 1), FSt.Style);
+        break;
+    case dSkip:
+        break;
+    case dPict:
+        if (IsHexDigit(ch)) FPictHex.push_back(static_cast<char>(ch));
+        break;
+    case dPnText:
+        if (ch == u'\u00B7' || ch == u'\u00A7' || ch == u'\u00D8' || ch == u'\u00FC')
+            ch = u'\u2022';
+        else if (ch == u'\t')
+            ch = u' ';
+        FB->AddText(std::u16string_view(&ch, 1), FSt.Style);
+        break;
+    }
+}
+
+void TRtfParser::FinishPicture() {
+    if (FPictKind != ikNone && FPictHex.size() >= 2) {
+        std::vector<std::uint8_t> bytes(FPictHex.size() / 2);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<std::uint8_t>(HexDigitValue(FPictHex[2 * i]) * 16 +
+                                                 HexDigitValue(FPictHex[2 * i + 1]));
+        }
+        float w = 0;
+        float h = 0;
+        if (FPicWGoal >= 1 && FPicHGoal >= 1) {
+            w = static_cast<float>(FPicWGoal / 20.0 * FScaleX / 100.0);
+            h = static_cast<float>(FPicHGoal / 20.0 * FScaleY / 100.0);
+        }
+        FB->AddImage(FPictKind, std::move(bytes), w, h);
+    }
+    FPictHex.clear();
+    FPictKind = ikNone;
+}
+
+TRichParas RtfToParas(std::u16string_view rtf) {
+    TRtfParser parser;
+    return parser.Parse(rtf);
+}
+
+} // namespace varnet

@@ -1,0 +1,74 @@
+#pragma once
+// The subset of RTF that bills of quantities use, turned into rich paragraphs: groups,
+// character formatting, breaks, special characters, code-page bytes, Unicode characters
+// with their fallbacks, list bullet text and PNG/JPEG pictures. Everything else is skipped.
+
+#include "model/rich_text.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnet {
+
+// Control-word parameters are held to 32 bits; longer digit runs saturate.
+constexpr std::int64_t kMaxRtfParam = 2147483647;
+constexpr std::int64_t kMinRtfParam = -2147483648LL;
+// Group states saved beyond this depth are not kept: deeper groups share the state of the
+// deepest saved one, so a file of endless "{" cannot exhaust memory.
+constexpr std::size_t kMaxRtfGroupStates = 10000;
+// Code-page maps kept per parser, so alternating \ansicpg words are not decoded again.
+constexpr std::size_t kMaxRtfCodePageCache = 8;
+
+enum class TDest : std::uint8_t { dNormal, dSkip, dPict, dPnText };
+using enum TDest;
+
+struct TRtfState {
+    TRunStyle Style;
+    TDest Dest = dNormal;
+    bool Hidden = false;
+    int UcSkip = 1;
+};
+
+class TRtfParser {
+  public:
+    TRtfParser();
+    TRichParas Parse(std::u16string_view aRtf);
+
+  private:
+    void SetCodePage(int codePage);
+    void EmitChar(char16_t ch);
+    void ReadControl();
+    void HandleControlWord(std::u16string_view word, bool hasParam, int param);
+    void FinishPicture();
+    void OpenGroup();
+    void CloseGroup();
+
+    std::u16string_view FS;
+    std::size_t FP = 0; // 0-based position of the next character
+    TRtfState FSt;
+    std::vector<TRtfState> FStack;
+    std::size_t FUnsavedGroups = 0; // groups opened beyond kMaxRtfGroupStates
+    long long FDepth = 0;
+    TRichBuilder* FB = nullptr; // lives only during Parse
+    std::array<char16_t, 256> FAnsiMap{};
+    int FCodePage = -1;
+    std::vector<std::pair<int, std::array<char16_t, 256>>> FMapCache;
+    long long FPendingSkip = 0;
+    long long FPictDepth = 0;
+    TImageKind FPictKind = ikNone;
+    std::string FPictHex;
+    int FPicWGoal = 0;
+    int FPicHGoal = 0;
+    int FScaleX = 100;
+    int FScaleY = 100;
+};
+
+TRichParas RtfToParas(std::u16string_view rtf);
+bool IsSkippedDestination(std::u16string_view word);
+// 0 to 15 for a hex digit, 0 for anything else.
+int HexDigitValue(char16_t ch);
+
+} // namespace varnet
