@@ -1,0 +1,70 @@
+#pragma once
+// GAEB DA XML (X81-X86) into a bill of quantities, on libxml2's DOM. The document keeps the
+// DOM alive: TGaebDoc::XmlDoc owns it, every item's XmlSource shares that ownership.
+
+#include "model/gaeb_doc.h"
+
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnet {
+
+// DOM routines; all accept a missing node and then give nullptr or the empty string.
+// Element names match by local name, ignoring prefix, namespace and ASCII letter case.
+const xmlNode* FindChild(const xmlNode* node, std::u16string_view name);
+const xmlNode* FindPath(const xmlNode* node, std::initializer_list<std::u16string_view> names);
+// Text and CDATA content of the node and everything below it, without separators.
+// Entity references are never expanded (a hostile file cannot amplify itself through us).
+std::u16string NodeText(const xmlNode* node);
+std::u16string ChildText(const xmlNode* node, std::u16string_view name);
+// The attribute's value trimmed; the attribute name matches exactly.
+std::u16string AttrText(const xmlNode* node, std::u16string_view name);
+// The element serialised with its content.
+std::u16string NodeXml(const xmlNode* node);
+// The local name in ASCII lower case ("a:Award" without a declared prefix gives "award").
+std::string LocalNameLower(const xmlNode* node);
+
+// "2024-03-15" or "2024-03-15T10:00:00" becomes "15.03.2024"; anything else stays.
+std::u16string FormatIsoDate(std::u16string_view s);
+// Pads an all-digit number on the left with zeros to len; never shortens.
+std::u16string PadDigits(std::u16string_view s, int len);
+std::u16string JoinOZ(std::u16string_view parent, std::u16string_view own);
+
+// A level length beyond this is not a real OZ layout; it is read as 0 so that a hostile
+// "Length" cannot make every OZ gigabytes long.
+inline constexpr int kMaxOzLevelLength = 100;
+
+class TXmlLoader {
+public:
+    // Reads the whole file (other writers denied) and parses it from memory.
+    // Throws platform::FileError when unreadable, varnet::Error when not well-formed.
+    std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName);
+    // The same for bytes already read; fileName only names the file in messages.
+    std::unique_ptr<TGaebDoc> LoadBytes(std::span<const std::uint8_t> bytes,
+                                        std::u16string_view fileName);
+
+private:
+    int LevelLen(std::size_t n) const;
+    void ReadHeader(TGaebDoc& doc, const xmlNode* root);
+    void WalkBody(const xmlNode* body, std::u16string_view parentOZ, std::size_t level,
+                  TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list);
+    void ReadItem(const xmlNode* item, std::u16string_view parentOZ, TGaebItem* parentItem,
+                  std::vector<std::unique_ptr<TGaebItem>>& list);
+    void ReadRemark(const xmlNode* remark, TGaebItem* parentItem,
+                    std::vector<std::unique_ptr<TGaebItem>>& list);
+    TGaebItem& NewItem(TGaebItemKind kind, const xmlNode* element, TGaebItem* parentItem,
+                       std::vector<std::unique_ptr<TGaebItem>>& list);
+
+    std::vector<int> FLens;
+    int FItemLen = 0;
+    std::shared_ptr<xmlDoc> FDoc; // the DOM being walked; items alias it
+};
+
+} // namespace varnet

@@ -1,0 +1,23 @@
+#pragma once
+// The XHTML-like text markup of GAEB DA XML (p, span, br, tables, style attributes) as
+// rich paragraphs.
+
+#include "model/rich_text.h"
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <string_view>
+
+namespace varnet {
+
+// The element's content as paragraphs; its own name and style are not looked at.
+// A missing element gives no paragraphs.
+TRichParas MarkupToParas(const xmlNode* element);
+void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder);
+// Inherited plus what the element's name (b, strong, i, em, u) and style attribute add.
+TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited);
+// Each run of spaces, tabs, CRs and LFs becomes one space; nothing is trimmed.
+std::u16string CollapseWhitespace(std::u16string_view s);
+
+} // namespace varnet
