@@ -1,0 +1,316 @@
+// Wrapping, tab stops, pictures and the keep rules of block pagination.
+
+#include "report/report.h"
+#include "report_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace varnet {
+namespace {
+
+using test::MakePng;
+
+class LayoutTest : public ::testing::Test {
+  protected:
+    TGaebDoc doc;
+    TReport report{doc, u"test.x83", false};
+    TLines lines;
+    std::u16string pending;
+
+    void SetUp() override { report.NewPage(); }
+
+    static float Width(std::u16string_view s, TPdfFont f = pfRegular, float size = 9) {
+        return TPdfDocument::TextWidth(s, f, size);
+    }
+    void Layout(std::u16string_view text, float w = 450, float size = 9) {
+        report.LayoutText(text, TRunStyle{}, 100, w, size, lines, pending);
+    }
+    static TLines TextLines(int n, float h) {
+        TLines ls(static_cast<std::size_t>(n));
+        for (TLL& l : ls)
+            l.H = h;
+        return ls;
+    }
+};
+
+TEST_F(LayoutTest, TabStopsEvery36PointsStrictlyRightOfTheCursor) {
+    // A word of width between 36 and 72 leaves the cursor past the first stop.
+    const std::u16string word = u"MMMMM"; // 41.65 at size 10
+    ASSERT_GT(Width(word, pfRegular, 10), 36);
+    ASSERT_LT(Width(word, pfRegular, 10), 72);
+    struct Case {
+        std::u16string text;
+        float xOfLast;
+    } cases[] = {
+        {u"\tX", 136},
+        {u"\t\tX", 172},
+        {u"\t\t\tX", 208},    // a cursor at 72 goes on to 108
+        {word + u"\tX", 172}, // a cursor at 41.65 goes to 72
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        report.LayoutText(c.text, TRunStyle{}, 100, 450, 10, lines, pending);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_FLOAT_EQ(lines[0].Segs.back().X, c.xOfLast);
+        EXPECT_EQ(lines[0].Segs.back().Text, u"X");
+    }
+}
+
+TEST_F(LayoutTest, TabBeyondTheWidthEndsTheLineAndNoIndentFollows) {
+    Layout(u"\t\t\t   X", 100); // the third stop, 108, lies beyond 100
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].Segs.empty());
+    ASSERT_EQ(lines[1].Segs.size(), 1u);
+    // Spaces at the start of a wrapped continuation line are dropped.
+    EXPECT_FLOAT_EQ(lines[1].Segs[0].X, 100);
+}
+
+TEST_F(LayoutTest, LeadingSpacesIndentTheFirstWord) {
+    Layout(u"   Wort und mehr");
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].Segs.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[0].Segs[0].X, 100 + Width(u"   "));
+    EXPECT_EQ(lines[0].Segs[0].Text, u"Wort und mehr");
+}
+
+TEST_F(LayoutTest, TrailingSpacesThatDoNotFitAreDroppedWithoutABreak) {
+    const float w = Width(u"WWW") + 1;
+    Layout(u"WWW          ", w);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Segs[0].Text, u"WWW");
+}
+
+TEST_F(LayoutTest, WordsWrapAtTheColumnWidth) {
+    const float w = Width(u"Erstes Zweites") + 0.5f;
+    Layout(u"Erstes Zweites Drittes", w);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].Segs[0].Text, u"Erstes Zweites"); // the space did not fit
+    EXPECT_EQ(lines[1].Segs[0].Text, u"Drittes");
+    EXPECT_FLOAT_EQ(lines[1].Segs[0].X, 100);
+}
+
+TEST_F(LayoutTest, OverLongWordBreaksByCharactersFillingEachLine) {
+    const std::u16string word(200, u'M');
+    Layout(word);
+    ASSERT_GT(lines.size(), 1u);
+    std::u16string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].Segs.size(), 1u);
+        const std::u16string& t = lines[i].Segs[0].Text;
+        EXPECT_LE(Width(t), 450);
+        if (i + 1 < lines.size()) {
+            EXPECT_GT(Width(t + u"M"), 450) << "line " << i;
+        }
+        joined += t;
+    }
+    EXPECT_EQ(joined, word);
+}
+
+TEST_F(LayoutTest, AWordAfterTextBreaksFromTheNextLineOn) {
+    // The over-long word starts on a fresh line, not after the short word.
+    Layout(u"kurz " + std::u16string(100, u'W'), 200);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].Segs[0].Text, u"kurz ");
+    EXPECT_EQ(lines[1].Segs[0].Text[0], u'W');
+}
+
+TEST_F(LayoutTest, FirstCharacterWiderThanTheColumnStillGoesOnTheLine) {
+    Layout(u"MM", 3);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].Segs[0].Text, u"M");
+    EXPECT_EQ(lines[1].Segs[0].Text, u"M");
+}
+
+TEST_F(LayoutTest, SegmentsJoinInOneStyleAndSplitAtStyleChanges) {
+    const TRun runs[] = {
+        {u"ab cd ", TRunStyle{}}, {u"fett", TRunStyle{rsBold}}, {u"normal", TRunStyle{}}};
+    report.LayoutRuns(runs, 100, 450, 9, TRunStyle{}, lines, pending);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& segs = lines[0].Segs;
+    ASSERT_EQ(segs.size(), 3u);
+    EXPECT_EQ(segs[0].Text, u"ab cd ");
+    EXPECT_EQ(segs[1].Text, u"fett");
+    EXPECT_TRUE(segs[1].Style.Has(rsBold));
+    EXPECT_FLOAT_EQ(segs[1].X, 100 + Width(u"ab cd "));
+    EXPECT_FLOAT_EQ(segs[2].X, segs[1].X + Width(u"fett", pfBold));
+}
+
+TEST_F(LayoutTest, AStyleChangeInsideAWordMayBreakBetweenItsParts) {
+    const TRun runs[] = {{u"Haupt", TRunStyle{}}, {u"wort", TRunStyle{rsItalic}}};
+    report.LayoutRuns(runs, 100, Width(u"Haupt") + 1, 9, TRunStyle{}, lines, pending);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].Segs[0].Text, u"wort");
+}
+
+TEST_F(LayoutTest, ExtraStyleIsAddedToEveryRun) {
+    const TRun runs[] = {{u"a", TRunStyle{rsItalic}}};
+    report.LayoutRuns(runs, 100, 450, 9, TRunStyle{rsBold}, lines, pending);
+    EXPECT_EQ(lines[0].Segs[0].Style, (TRunStyle{rsBold, rsItalic}));
+}
+
+TEST_F(LayoutTest, EmptyParagraphGivesOneEmptyLineAndPendingOZGoesToTheFirstLine) {
+    pending = u"01.0010";
+    TRichParas paras(2);
+    paras[1].Runs.push_back({u"Text", TRunStyle{}});
+    report.LayoutParas(paras, 100, 450, 9, lines, pending);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].Segs.empty());
+    EXPECT_FLOAT_EQ(lines[0].H, 9 * 1.28f);
+    EXPECT_EQ(lines[0].OZ, u"01.0010");
+    EXPECT_TRUE(lines[1].OZ.empty());
+    EXPECT_TRUE(pending.empty());
+}
+
+TEST_F(LayoutTest, PicturesAreScaledToTheColumnAndAtMostThreeQuartersOfTheBody) {
+    struct Case {
+        std::uint32_t pxW, pxH;
+        float ptW, ptH;
+        float w, h;
+    } cases[] = {
+        {1200, 600, 0, 0, 450, 225}, // 0.75 pt per pixel, then to the column
+        {200, 100, 0, 0, 150, 75},   // small: 0.75 pt per pixel
+        {100, 2000, 0, 0, 75 * 533.9175f / 1500, 533.9175f}, // very tall: height limited
+        {10, 10, 300, 120, 300, 120},                        // size given in points wins
+        {10, 10, 900, 90, 450, 45},                          // given size wider than the column
+    };
+    for (const auto& c : cases) {
+        TRichParas paras(1);
+        paras[0].ImgKind = ikPng;
+        paras[0].ImgData = MakePng(c.pxW, c.pxH);
+        paras[0].ImgW = c.ptW;
+        paras[0].ImgH = c.ptH;
+        lines.clear();
+        pending = u"OZ";
+        report.LayoutParas(paras, 100, 450, 9, lines, pending);
+        ASSERT_EQ(lines.size(), 1u);
+        const TLL& l = lines[0];
+        EXPECT_EQ(l.Kind, lkImage);
+        EXPECT_GE(l.Img, 0);
+        EXPECT_NEAR(l.ImgW, c.w, 0.001) << c.pxW << "x" << c.pxH;
+        EXPECT_NEAR(l.ImgH, c.h, 0.001) << c.pxW << "x" << c.pxH;
+        EXPECT_FLOAT_EQ(l.H, l.ImgH + 6);
+        EXPECT_FLOAT_EQ(l.ImgX, 100);
+        EXPECT_EQ(l.OZ, u"OZ");
+    }
+}
+
+TEST_F(LayoutTest, UnusablePictureBecomesAnItalicPlaceholder) {
+    TRichParas paras(1);
+    paras[0].ImgKind = ikPng;
+    paras[0].ImgData = {1, 2, 3};
+    report.LayoutParas(paras, 100, 450, 9, lines, pending);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Kind, lkText);
+    ASSERT_EQ(lines[0].Segs.size(), 1u);
+    EXPECT_EQ(lines[0].Segs[0].Text, u"[Grafik nicht darstellbar]");
+    EXPECT_TRUE(lines[0].Segs[0].Style.Has(rsItalic));
+}
+
+// --- pagination -------------------------------------------------------------------------
+
+TEST_F(LayoutTest, GapLineAtTheTopOfAPageIsDropped) {
+    TLines block = TextLines(2, 12);
+    block[0].Kind = lkGap;
+    block[0].H = 10;
+    report.EmitBlock(block, false);
+    EXPECT_FLOAT_EQ(report.Y, 78 + 12);
+    report.EmitBlock(block, false); // below the top the gap counts
+    EXPECT_FLOAT_EQ(report.Y, 78 + 12 + 10 + 12);
+}
+
+TEST_F(LayoutTest, ThirtyPercentRuleMovesOrStartsABlock) {
+    struct Case {
+        float y;
+        bool keep;
+        int pagesAfter;
+        float yAfter;
+    } cases[] = {
+        {600, false, 2, 78 + 300}, // 189.89 left: less than 30 % of the body, moves whole
+        {500, false, 2, 78 + 12},  // 289.89 left: starts here, 24 lines fit, one goes over
+        {550, true, 2, 78 + 300},  // asked to stay together
+        {400, false, 1, 700},      // fits
+    };
+    for (const auto& c : cases) {
+        TGaebDoc d;
+        TReport r(d, u"x", false);
+        r.NewPage();
+        r.Y = c.y;
+        r.EmitBlock(TextLines(25, 12), c.keep);
+        EXPECT_EQ(r.Pdf->PageCount(), c.pagesAfter) << c.y;
+        EXPECT_NEAR(r.Y, c.yAfter, 0.01) << c.y;
+    }
+}
+
+TEST_F(LayoutTest, BlockTallerThanTheBodyNeverMovesWhole) {
+    report.Y = 500;
+    report.EmitBlock(TextLines(70, 12), true); // 840 points
+    // 24 lines go onto the current page, the other 46 onto the next; moved whole, the block
+    // would have needed two further pages.
+    EXPECT_EQ(report.Pdf->PageCount(), 2);
+}
+
+TEST_F(LayoutTest, FirstLineIsNeverLeftAloneAtThePageFoot) {
+    report.Y = static_cast<float>(kBodyBottom - 20);
+    report.EmitBlock(TextLines(70, 12), false);
+    // The first line alone would fit (12 < 20) but not with the second.
+    const TPdfDocument& pdf = *report.Pdf;
+    EXPECT_EQ(pdf.PageCount(), 3);
+    TGaebDoc d;
+    TReport single(d, u"x", false);
+    single.NewPage();
+    single.Y = static_cast<float>(kBodyBottom - 20);
+    single.EmitBlock(TextLines(1, 12), false);
+    EXPECT_EQ(single.Pdf->PageCount(), 1);
+}
+
+TEST_F(LayoutTest, QuantityLineIsNeverSeparatedFromTheLineAbove) {
+    for (TLineKind last : {lkQty, lkText}) {
+        TGaebDoc d;
+        TReport r(d, u"x", false);
+        r.NewPage();
+        r.Y = 500;
+        TLines block = TextLines(25, 12);
+        block.back().Kind = last;
+        block.back().H = 19.52f;
+        r.EmitBlock(block, false);
+        EXPECT_EQ(r.Pdf->PageCount(), 2);
+        // Line 23 would fit at 776 alone; with the quantity line it moves along.
+        EXPECT_NEAR(r.Y, last == lkQty ? 78 + 12 + 19.52 : 78 + 19.52, 0.01);
+    }
+}
+
+TEST_F(LayoutTest, LineTallerThanTheBodyIsDrawnAtTheTopAllTheSame) {
+    report.EmitBlock(TextLines(1, 800), false);
+    EXPECT_EQ(report.Pdf->PageCount(), 1);
+    EXPECT_FLOAT_EQ(report.Y, 878);
+}
+
+TEST_F(LayoutTest, HeadingNeedsSixtyPointsBelowIt) {
+    const double h = 10.5 * 1.28 + 5;
+    struct Case {
+        double room;
+        int pages;
+    } cases[] = {{h + 59, 2}, {h + 61, 1}};
+    for (const auto& c : cases) {
+        TGaebDoc d;
+        TReport r(d, u"x", false);
+        r.NewPage();
+        r.Y = static_cast<float>(kBodyBottom - c.room);
+        r.AddHeading(u"01", u"Erdarbeiten", 10.5f);
+        EXPECT_EQ(r.Pdf->PageCount(), c.pages) << c.room;
+        EXPECT_EQ(test::PageShowing(*r.Pdf, u"Erdarbeiten"), c.pages - 1);
+    }
+}
+
+TEST_F(LayoutTest, HeadingLinesGetTouchingBands) {
+    report.AddHeading(u"01", std::u16string(300, u'x'), 9.5f);
+    const std::string& c = report.Pdf->Pages()[0]->Content;
+    std::size_t bands = 0;
+    for (auto p = c.find(" re f"); p != std::string::npos; p = c.find(" re f", p + 1))
+        ++bands;
+    EXPECT_GE(bands, 2u);
+    EXPECT_NEAR(report.Y, 78 + bands * (9.5 * 1.28 + 5) + 7, 0.01);
+}
+
+} // namespace
+} // namespace varnet
