@@ -1,0 +1,21 @@
+#pragma once
+// File name pieces as the window shows and proposes them, and the file dialog's patterns.
+
+#include <QString>
+
+namespace varnet {
+
+// The folder part with its trailing separator; empty for a bare name.
+QString ExtractFilePath(const QString& fileName);
+// The folder part without its trailing separator (a root folder keeps its separator).
+QString ExtractFileDir(const QString& fileName);
+// The name without its folder.
+QString ExtractFileName(const QString& fileName);
+bool HasExtension(const QString& fileName);
+// The file name with its extension replaced by ".pdf", or ".pdf" appended when it has none.
+// A source that already ends in ".pdf" gets ".pdf" appended, so it is never written over.
+QString PdfTargetFor(const QString& fileName);
+// "*.p81;…;*.b86;*.xml;*.gaeb": the letters p, x, d, b with the phases 81 to 86.
+QString GaebFileFilter();
+
+} // namespace varnet

@@ -1,0 +1,15 @@
+#pragma once
+// The real converter: LoadDocument and ExportReport of the library.
+
+#include "gui/converter.h"
+
+namespace varnet {
+
+class TLibraryConverter final : public TConverter {
+public:
+    std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override;
+    void Export(const TGaebDoc& doc, std::u16string_view target, std::u16string_view source,
+                bool formular) override;
+};
+
+} // namespace varnet

@@ -1,0 +1,59 @@
+#include "gui/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace varnet {
+
+QStringList QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            if (p == u"*.*"_s) {
+                patterns << u"*"_s;
+                continue;
+            }
+            patterns << p;
+            if (p.toUpper() != p) patterns << p.toUpper();
+        }
+        out << parts[i] + u" ("_s + patterns.join(u' ') + u")"_s;
+    }
+    return out;
+}
+
+std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const QString& title,
+                                            const QString& filter, const QString& startDir) {
+    QFileDialog dialog(parent, title, startDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(QtNameFilters(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const QString& title,
+                                            const QString& filter, const QString& defaultExt,
+                                            const QString& proposed) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(QtNameFilters(filter));
+    dialog.setDefaultSuffix(defaultExt);
+    dialog.selectFile(proposed);  // its folder becomes the start folder
+    // Qt asks before overwriting an existing file unless told otherwise.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+void TQtDialogs::ShowError(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, u"Varnet"_s, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace varnet
