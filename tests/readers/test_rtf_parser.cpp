@@ -1,0 +1,173 @@
+// RTF long texts to rich paragraphs: formatting, characters, destinations, pictures, and
+// malformed input.
+
+#include "readers/rtf_parser.h"
+#include "rich_render.h"
+
+#include "model/text_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace varnet {
+namespace {
+
+using test::Render;
+
+std::string Rtf(std::u16string_view s) {
+    return Render(RtfToParas(s));
+}
+
+struct TRtfCase {
+    const char* Name;
+    std::u16string_view Input;
+    const char* Expected;
+};
+
+class RtfCases : public ::testing::TestWithParam<TRtfCase> {};
+
+TEST_P(RtfCases, GivesParagraphs) {
+    EXPECT_EQ(Rtf(GetParam().Input), GetParam().Expected);
+}
+
+const TRtfCase kFormatting[] = {
+    {"BoldOnOffWithParam", u"{\\rtf1 a\\b b\\b0 c\\b1 d}", "a<b:b>c<b:d>"},
+    {"StyleEndsWithGroup", u"{\\rtf1 {\\b\\i x}y}", "<bi:x>y"},
+    {"UnderlineVariants", u"{\\rtf1\\uld a\\ulnone b\\ulw c\\ul0 d}", "<u:a>b<u:c>d"},
+    {"PlainEndsAll", u"{\\rtf1\\b\\i\\ul\\v hidden\\plain shown}", "shown"},
+    {"HiddenDropped", u"{\\rtf1 a{\\v secret}b}", "ab"},
+    {"SurplusCloseKeepsStyle", u"\\b a}b", "<b:ab>"},
+    {"MissingCloseEndsText", u"{\\rtf1 {\\i a", "<i:a>"},
+    {"ParagraphWords", u"{\\rtf1 a\\par b\\line c\\sect d\\page e\\row f}", "a|b|c|d|e|f"},
+    {"BackslashNewlineIsPar", u"{\\rtf1 a\\\nb}", "a|b"},
+    {"TabAndCells", u"{\\rtf1 a\\tab b\\cell c\\nestcell}", "a\tb\tc\t"},
+    {"EmptyParagraphInMiddleStays", u"{\\rtf1 a\\par\\par b}", "a||b"},
+    {"BlankEdgesDropped", u"{\\rtf1\\par\\par a\\par\\par}", "a"},
+};
+INSTANTIATE_TEST_SUITE_P(Formatting, RtfCases, ::testing::ValuesIn(kFormatting),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+const TRtfCase kCharacters[] = {
+    {"UnicodeOneFallback", u"{\\rtf1 \\u8364?x}", "\u20ACx"},
+    {"UnicodeUc0KeepsNext", u"{\\rtf1\\uc0 \\u8364 x}", "\u20ACx"},
+    {"UnicodeUc2DropsTwo", u"{\\rtf1\\uc2 \\u8364 ??x}", "\u20ACx"},
+    {"UnicodeFallbackAsHexEscape", u"{\\rtf1 \\u252\\'fc!}", "\u00FC!"},
+    {"UnicodeNegative", u"{\\rtf1 \\u-3913?}", "\uF0B7"},
+    {"UcRestoredAtGroupEnd", u"{\\rtf1 {\\uc0 a}\\u8364?b}", "a\u20ACb"},
+    {"HexEscape1252", u"{\\rtf1 \\'e8\\'80}", "\u00E8\u20AC"},
+    {"HexEscapeCodePage1250", u"{\\rtf1\\ansi\\ansicpg1250 \\'e8}", "\u010D"},
+    {"HexEscapeUnreadable", u"{\\rtf1 \\'zz}", "?"},
+    {"HexEscapeTruncatedIgnored", u"{\\rtf1 a\\'e", "ae"},
+    {"BackslashAtEnd", u"{\\rtf1 a\\", "a"},
+    {"Symbols", u"{\\rtf1 \\{\\}\\\\\\_\\~}", "{}\\-\u00A0"},
+    {"SpecialWords",
+     u"{\\rtf1\\bullet\\endash\\emdash\\lquote\\rquote\\ldblquote\\rdblquote\\enspace|}",
+     "\u2022\u2013\u2014\u2018\u2019\u201C\u201D |"},
+    {"OneSpaceAfterWordConsumed", u"{\\rtf1\\b  x}", "<b: x>"},
+};
+INSTANTIATE_TEST_SUITE_P(Characters, RtfCases, ::testing::ValuesIn(kCharacters),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+const TRtfCase kDestinations[] = {
+    {"TablesAndInfoSkipped",
+     u"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0;}{\\stylesheet{\\s0 Normal;}}"
+     u"{\\info{\\title T}{\\author A}}x}",
+     "x"},
+    {"StarGroupWithNestedGroupsSkipped", u"{\\rtf1 a{\\*\\unknown b{c{d}}e}f}", "af"},
+    {"FieldShowsResult", u"{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}}",
+     "Link"},
+    {"FieldInstWithoutStar", u"{\\rtf1{\\field{\\fldinst PAGE}{\\fldrslt 3}}}", "3"},
+    {"ListTextBullet", u"{\\rtf1{\\listtext\\'b7\\tab}Punkt}", "\u2022 Punkt"},
+    {"PnTextBulletShownEvenHidden", u"{\\rtf1\\v{\\pntext\\'a7}x}", "\u2022"},
+    {"PnGroupSkipped", u"{\\rtf1{\\*\\pnseclvl1\\pnbidia{\\pntxta .}}x}", "x"},
+    {"BinSkipsRawBytesInSkippedGroup", u"{\\rtf1{\\*\\objdata\\bin3 }}}}x}", "x"},
+};
+INSTANTIATE_TEST_SUITE_P(Destinations, RtfCases, ::testing::ValuesIn(kDestinations),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+const TRtfCase kPictures[] = {
+    {"PngWithGoalSize", u"{\\rtf1{\\pict\\pngblip\\picwgoal1440\\pichgoal720 89504e47}}",
+     "[png 72x36 4]"},
+    {"ScaleX", u"{\\rtf1{\\pict\\pngblip\\picwgoal1440\\pichgoal720\\picscalex50 8950}}",
+     "[png 36x36 2]"},
+    {"JpegWithoutGoalHasNoSize", u"{\\rtf1{\\pict\\jpegblip ff d8 ff e0 1}}", "[jpeg 0x0 4]"},
+    {"WmfGivesNothing", u"{\\rtf1 a{\\pict\\wmetafile8 0102}b}", "ab"},
+    {"PictInsideStarGroupGivesNothing",
+     u"{\\rtf1{\\*\\shppict{\\pict\\pngblip 8950}}{\\nonshppict{\\pict\\pngblip 8950}}x}", "x"},
+    {"ImageBetweenTextIsOwnParagraph", u"{\\rtf1 a{\\pict\\pngblip 8950}\\par b}",
+     "a|[png 0x0 2]|b"},
+    {"ParAfterPictureAddsNoEmptyParagraph", u"{\\rtf1 a\\par{\\pict\\pngblip 89}\\par b\\par}",
+     "a|[png 0x0 1]|b"},
+    {"UnclosedPictureLost", u"{\\rtf1 a{\\pict\\pngblip 8950", "a"},
+    {"BinInsidePicture", u"{\\rtf1{\\pict\\pngblip\\bin2 }}89}}", "[png 0x0 1]"},
+};
+INSTANTIATE_TEST_SUITE_P(Pictures, RtfCases, ::testing::ValuesIn(kPictures),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+const TRtfCase kMalformed[] = {
+    // Parameters are held to 32 bits: a huge \uc drops everything after the next \u.
+    {"HugeParamSaturates", u"{\\rtf1 \\uc99999999999999999999 \\u65 x}", "A"},
+    {"HugeUnicodeParam", u"{\\rtf1 \\u99999999999999999999?x}", "\uFFFFx"},
+    {"HugePictureGoal", u"{\\rtf1{\\pict\\pngblip\\picwgoal99999999999\\pichgoal20 89}}",
+     "[png 107374184x1 1]"},
+    {"NegativeBinDoesNotMoveBack", u"{\\rtf1{\\*\\x\\bin-5 }}a}", "a"},
+    {"BinPastEnd", u"{\\rtf1{\\*\\x\\bin999999 abc", ""},
+    {"MinusWithoutDigits", u"{\\rtf1\\b- x}", "<b:- x>"},
+};
+INSTANTIATE_TEST_SUITE_P(Malformed, RtfCases, ::testing::ValuesIn(kMalformed),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
+TEST(RtfParser, SkippedDestinationListIgnoresCase) {
+    EXPECT_TRUE(IsSkippedDestination(u"fonttbl"));
+    EXPECT_TRUE(IsSkippedDestination(u"MMATHPR"));
+    EXPECT_FALSE(IsSkippedDestination(u"fldrslt"));
+    EXPECT_FALSE(IsSkippedDestination(u"font"));
+}
+
+TEST(RtfParser, HexDigitValue) {
+    EXPECT_EQ(HexDigitValue(u'0'), 0);
+    EXPECT_EQ(HexDigitValue(u'9'), 9);
+    EXPECT_EQ(HexDigitValue(u'a'), 10);
+    EXPECT_EQ(HexDigitValue(u'F'), 15);
+    EXPECT_EQ(HexDigitValue(u'g'), 0);
+}
+
+TEST(RtfParser, PictureBytesDecodedHighDigitFirst) {
+    const TRichParas p = RtfToParas(u"{\\rtf1{\\pict\\pngblip 89 50\r\n4E4}}");
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].ImgData, (std::vector<std::uint8_t>{0x89, 0x50, 0x4E}));
+}
+
+// Groups deeper than kMaxRtfGroupStates share one state instead of growing the stack.
+TEST(RtfParser, DeepNestingIsBounded) {
+    const std::size_t depth = kMaxRtfGroupStates + 500;
+    std::u16string s = u"{\\rtf1 ";
+    s.append(depth, u'{');
+    s += u"\\b x";
+    s.append(depth, u'}');
+    s += u"y}";
+    EXPECT_EQ(Rtf(s), "<b:x>y");
+}
+
+// Many code page changes reuse the maps already built.
+TEST(RtfParser, AlternatingCodePages) {
+    std::u16string s = u"{\\rtf1 ";
+    for (int i = 0; i < 200; ++i)
+        s += u"\\ansicpg1250\\'e8\\ansicpg1252\\'e8\\ansicpg1251\\'e8";
+    s += u"}";
+    std::string expected;
+    for (int i = 0; i < 200; ++i)
+        expected += "\u010D\u00E8\u0438";
+    EXPECT_EQ(Rtf(s), expected);
+}
+
+TEST(RtfParser, CodePageStaysForNextParseOnly) {
+    TRtfParser parser;
+    EXPECT_EQ(Render(parser.Parse(u"{\\rtf1\\ansicpg1250 \\'e8}")), "\u010D");
+    EXPECT_EQ(Render(parser.Parse(u"{\\rtf1 \\'e8}")), "\u010D");
+    EXPECT_EQ(Rtf(u"{\\rtf1 \\'e8}"), "\u00E8");
+}
+
+} // namespace
+} // namespace varnet
