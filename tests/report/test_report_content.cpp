@@ -1,0 +1,237 @@
+// Creation settings, number formats and what the content passes print.
+
+#include "model/text_util.h"
+#include "report/report.h"
+#include "report_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace varnet {
+namespace {
+
+using test::AddPosition;
+using test::CountShown;
+using test::PageShowing;
+
+TEST(ReportFormat, MoneyQuantitiesAndUnits) {
+    struct Case {
+        double v;
+        const char16_t* money;
+        const char16_t* qty;
+    } cases[] = {
+        {1234.5, u"1.234,50", u"1.234,500"},
+        {-3, u"-3,00", u"-3,000"},
+        {2, u"2,00", u"2,000"},
+        {1250.25, u"1.250,25", u"1.250,250"},
+        {0, u"0,00", u"0,000"},
+        {-0.001, u"0,00", u"-0,001"},
+        {999999.996, u"1.000.000,00", u"999.999,996"},
+        {1234567.891, u"1.234.567,89", u"1.234.567,891"},
+        {100, u"100,00", u"100,000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TReport::FmtMoney(c.v), c.money) << c.v;
+        EXPECT_EQ(TReport::FmtQty(c.v), c.qty) << c.v;
+    }
+    EXPECT_EQ(NormUnit(u"M3"), u"m\u00B3");
+    EXPECT_EQ(NormUnit(u"m2"), u"m\u00B2");
+    EXPECT_EQ(NormUnit(u"m\u00B2"), u"m\u00B2");
+    EXPECT_EQ(NormUnit(u"m22"), u"m22");
+    EXPECT_EQ(NormUnit(u"Stk"), u"Stk");
+    EXPECT_EQ(TReport::FontOf(TRunStyle{rsBold, rsItalic, rsUnderline}), pfBoldItalic);
+    EXPECT_EQ(TReport::FontOf(TRunStyle{rsUnderline}), pfRegular);
+    EXPECT_EQ(TReport::FontOf(TRunStyle{rsItalic}), pfItalic);
+}
+
+TEST(ReportCreation, PricesFormModeCurrencyAndPhaseText) {
+    struct Case {
+        bool priced;
+        bool formular;
+        const char16_t* dp;
+        const char16_t* waehrung;
+        bool formMode;
+        const char16_t* cur;
+        const char16_t* dpText;
+    } cases[] = {
+        {false, true, u"83", u"", true, u"EUR", u"Angebotsaufforderung (DA 83)"},
+        {true, true, u"84", u"CHF", false, u"CHF", u"Angebotsabgabe (DA 84)"},
+        {false, false, u"", u"", false, u"EUR", u"Leistungsverzeichnis"},
+    };
+    for (const auto& c : cases) {
+        TGaebDoc doc;
+        doc.DP = c.dp;
+        doc.Waehrung = c.waehrung;
+        TGaebItem& p = AddPosition(doc, u"1", u"Pos", 1, u"St");
+        if (c.priced) {
+            p.EP = 5;
+            p.HasEP = true;
+        }
+        TReport r(doc, u"a.x83", c.formular);
+        EXPECT_EQ(r.Prices, c.priced);
+        EXPECT_EQ(r.FormMode, c.formMode);
+        EXPECT_EQ(r.Cur, c.cur);
+        EXPECT_EQ(r.DPText, c.dpText);
+    }
+}
+
+class ContentTest : public ::testing::Test {
+  protected:
+    TGaebDoc doc;
+    std::unique_ptr<TReport> report;
+
+    TReport& Start(bool formular = false) {
+        report = std::make_unique<TReport>(doc, u"quelle.x83", formular);
+        report->NewPage();
+        return *report;
+    }
+    const TPdfDocument& Pdf() const { return *report->Pdf; }
+};
+
+TEST_F(ContentTest, CoverRowsLeaveOutBlankValuesAndSplitLines) {
+    doc.PrjBez = u"Neubau Halle";
+    doc.PrjName = u"P-17";
+    doc.LVName = u"01";
+    doc.VergNr = u"   ";
+    doc.AGAdresse = {u"Stadt Musterhausen", u"Hauptstr. 1", u"12345 Musterhausen"};
+    doc.SourceFormat = u"GAEB DA XML 3.3";
+    doc.DP = u"84";
+    Start().DrawCover();
+    EXPECT_EQ(PageShowing(Pdf(), u"Vergabenummer"), -1);
+    EXPECT_EQ(CountShown(Pdf(), u"Auftraggeber"), 1);
+    for (auto line : {u"Stadt Musterhausen", u"Hauptstr. 1", u"12345 Musterhausen"})
+        EXPECT_EQ(PageShowing(Pdf(), line), 0) << ToUtf8(line);
+    EXPECT_EQ(PageShowing(Pdf(), u"Neubau Halle (P-17)"), 0);
+    EXPECT_EQ(PageShowing(Pdf(), u"01 \u2013 "), 0); // trailing en dash with an empty LVBez
+    EXPECT_EQ(PageShowing(Pdf(), u"GAEB DA XML 3.3, DA 84 \u2013 Angebotsabgabe"), 0);
+    EXPECT_EQ(PageShowing(Pdf(), u"quelle.x83"), 0);
+    EXPECT_EQ(PageShowing(Pdf(), u"LV 01 \u2013 "), 0); // page header title
+}
+
+TEST_F(ContentTest, LabelSharesTheBaselineOfTheFirstValueLine) {
+    TReport& r = Start();
+    TLines rows;
+    r.AddCoverRow(u"Auftraggeber", u"A\nB\nC", rows);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].Lbl, u"Auftraggeber");
+    EXPECT_TRUE(rows[1].Lbl.empty());
+    EXPECT_EQ(rows[3].Kind, lkGap);
+    EXPECT_FLOAT_EQ(rows[3].H, 4);
+    EXPECT_FLOAT_EQ(rows[0].Segs[0].X, 160);
+}
+
+TEST_F(ContentTest, ShortTextRepeatedInTheLongTextIsPrintedOnce) {
+    TGaebItem& p = AddPosition(doc, u"1.10", u"Mauerwerk KS", 3, u"m2");
+    p.Langtext.resize(2);
+    p.Langtext[0].Runs.push_back({u"  MAUERWERK ks ", TRunStyle{}});
+    p.Langtext[1].Runs.push_back({u"Zweiter Absatz", TRunStyle{}});
+    Start().DrawPosition(p);
+    EXPECT_EQ(CountShown(Pdf(), u"Mauerwerk KS"), 1);
+    EXPECT_EQ(CountShown(Pdf(), u"  MAUERWERK ks"), 0);
+    EXPECT_EQ(CountShown(Pdf(), u"Zweiter Absatz"), 1);
+    EXPECT_EQ(CountShown(Pdf(), u"m\u00B2"), 1);
+    EXPECT_EQ(CountShown(Pdf(), u"3,000"), 1);
+    // short text line, gap, long text line, quantity line, then 9 after the block
+    EXPECT_NEAR(report->Y, 78 + 11.52 + 3 + 11.52 + 19.52 + 9, 0.01);
+}
+
+TEST_F(ContentTest, PositionWithoutTextsShowsItsOZOnTheQuantityLine) {
+    TGaebItem& p = AddPosition(doc, u"9.99", u"", 0, u"");
+    p.HasMenge = false;
+    Start().DrawPosition(p);
+    EXPECT_EQ(PageShowing(Pdf(), u"9.99"), 0);
+    EXPECT_NEAR(report->Y, 78 + 19.52 + 9, 0.01);
+    // No prices: write-in rules for EP and GP.
+    EXPECT_NE(Pdf().Pages()[0]->Content.find("385 "), std::string::npos);
+    EXPECT_NE(Pdf().Pages()[0]->Content.find("470 "), std::string::npos);
+}
+
+TEST_F(ContentTest, ExcludedPositionShowsNurEPAndStaysOutOfTheAreaSum) {
+    auto area = std::make_unique<TGaebItem>(gkBereich);
+    area->OZ = u"01";
+    area->Kurztext = u"Rohbau";
+    TGaebItem& a = AddPosition(*area, u"01.10", u"Beton", 2, u"m3");
+    a.EP = 100;
+    a.HasEP = true;
+    TGaebItem& b = AddPosition(*area, u"01.20", u"Wahlposition", 1, u"St");
+    b.EP = 55.5;
+    b.HasEP = true;
+    b.Excluded = true;
+    b.Bedarf = u"Wahlposition";
+    b.PosLabel = u"Gruppe 1";
+    doc.Items.push_back(std::move(area));
+    Start().DrawItems(doc.Items, 0);
+    EXPECT_EQ(PageShowing(Pdf(), u"nur EP"), 0);
+    EXPECT_EQ(PageShowing(Pdf(), u"55,50"), 0);
+    EXPECT_EQ(PageShowing(Pdf(), u"Wahlposition, Gruppe 1"), 0);
+    EXPECT_EQ(CountShown(Pdf(), u"200,00"), 2); // position total and area sum
+    EXPECT_EQ(PageShowing(Pdf(), u"Summe 01 Rohbau"), 0);
+}
+
+TEST_F(ContentTest, NoteShowsNoOZAndAdvancesEvenWithoutText) {
+    auto note = std::make_unique<TGaebItem>(gkHinweis);
+    note->OZ = u"77";
+    note->Kurztext = u"Hinweis";
+    TGaebItem empty(gkHinweis);
+    Start().DrawNote(*note);
+    EXPECT_EQ(PageShowing(Pdf(), u"77"), -1);
+    EXPECT_NEAR(report->Y, 78 + 11.52 + 10, 0.01);
+    report->DrawNote(empty);
+    EXPECT_NEAR(report->Y, 78 + 11.52 + 20, 0.01);
+}
+
+TEST_F(ContentTest, SummaryWithoutPricesHasVatGrossAndSignature) {
+    auto area = std::make_unique<TGaebItem>(gkBereich);
+    area->OZ = u"01";
+    area->Kurztext = u"Rohbau";
+    TGaebItem& sub = area->AddChild(gkBereich);
+    sub.OZ = u"01.01";
+    sub.Kurztext = u"Erdarbeiten";
+    doc.Items.push_back(std::move(area));
+    TReport& r = Start();
+    TLines rows;
+    r.AddSummaryRows(doc.Items, 0, rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].Bold);
+    EXPECT_FALSE(rows[1].Bold);
+    EXPECT_FLOAT_EQ(rows[1].Indent, 12);
+    EXPECT_TRUE(rows[1].Blank);
+
+    r.DrawSummary();
+    const int last = Pdf().PageCount() - 1;
+    EXPECT_EQ(PageShowing(Pdf(), u"Zusammenstellung"), last);
+    EXPECT_EQ(PageShowing(Pdf(), u"zzgl. Umsatzsteuer  ______ %"), last);
+    EXPECT_EQ(PageShowing(Pdf(), u"Gesamtsumme brutto"), last);
+    EXPECT_EQ(PageShowing(Pdf(), u"Unterschrift / Firmenstempel des Bieters"), last);
+    EXPECT_EQ(PageShowing(Pdf(), u"Ort, Datum"), last);
+}
+
+TEST_F(ContentTest, SummaryWithPricesEndsAtTheNetTotal) {
+    TGaebItem& p = AddPosition(doc, u"1", u"Pos", 4, u"St");
+    p.EP = 2.5;
+    p.HasEP = true;
+    Start().DrawSummary();
+    EXPECT_EQ(PageShowing(Pdf(), u"Gesamtsumme netto"), 1);
+    EXPECT_EQ(PageShowing(Pdf(), u"10,00"), 1);
+    EXPECT_EQ(PageShowing(Pdf(), u"Gesamtsumme brutto"), -1);
+    EXPECT_EQ(PageShowing(Pdf(), u"Ort, Datum"), -1);
+}
+
+TEST_F(ContentTest, SummaryBlockStaysTogether) {
+    // 36 area rows and the totals fit on an empty page, but not below the heading.
+    for (int i = 0; i < 36; ++i) {
+        auto area = std::make_unique<TGaebItem>(gkBereich);
+        area->OZ = FromAscii(std::to_string(i + 1));
+        area->Kurztext = u"Bereich " + area->OZ;
+        doc.Items.push_back(std::move(area));
+    }
+    TGaebItem& p = AddPosition(*doc.Items[0], u"1.1", u"Pos", 1, u"St");
+    p.EP = 1;
+    p.HasEP = true;
+    Start().DrawSummary();
+    const int rowsPage = PageShowing(Pdf(), u"Bereich 1");
+    EXPECT_EQ(rowsPage, PageShowing(Pdf(), u"Bereich 36"));
+    EXPECT_EQ(rowsPage, PageShowing(Pdf(), u"Gesamtsumme netto"));
+}
+
+} // namespace
+} // namespace varnet
