@@ -1,0 +1,171 @@
+// Whole reports written to disk and read back by real PDF tools.
+
+#include "report/export_report.h"
+
+#include "model/text_util.h"
+#include "platform/file_io.h"
+#include "readers/load_document.h"
+#include "report/report.h"
+#include "report_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace varnet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AddPosition;
+using test::HaveTool;
+using test::RunTool;
+
+fs::path OutDir(const std::string& sub) {
+    fs::path dir = fs::path(VARNET_BINARY_DIR) / "report_out" / sub;
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string Quote(const fs::path& p) {
+    std::string s = p.string(), q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// qpdf --check passes and pdftotext gives the text.
+std::string CheckedText(const fs::path& pdf) {
+    std::string out;
+    EXPECT_EQ(RunTool("qpdf --check " + Quote(pdf) + " 2>&1", &out), 0) << out;
+    std::string text;
+    EXPECT_EQ(RunTool("pdftotext " + Quote(pdf) + " - 2>&1", &text), 0);
+    return text;
+}
+
+class ExportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveTool("qpdf") || !HaveTool("pdftotext"))
+            GTEST_SKIP() << "qpdf and poppler-utils are needed";
+    }
+};
+
+// A priced bill with two areas, a nested one, a picture and a long text over a page break.
+void BuildPricedBill(TGaebDoc& doc) {
+    doc.PrjBez = u"Neubau Kita Sonnenschein";
+    doc.LVName = u"02";
+    doc.LVBez = u"Rohbauarbeiten";
+    doc.DP = u"84";
+    doc.SourceFormat = u"GAEB 2000";
+    doc.LVDatum = u"05.03.2024";
+    doc.Vorbemerkungen.resize(1);
+    doc.Vorbemerkungen[0].Runs.push_back({u"Die Preise verstehen sich frei Baustelle.", {}});
+    auto area = std::make_unique<TGaebItem>(gkBereich);
+    area->OZ = u"01";
+    area->Kurztext = u"Erdarbeiten";
+    TGaebItem& a = AddPosition(*area, u"01.0010", u"Oberboden abtragen", 1250.25, u"m2");
+    a.EP = 3.2;
+    a.HasEP = true;
+    TGaebItem& sub = area->AddChild(gkBereich);
+    sub.OZ = u"01.01";
+    sub.Kurztext = u"Baugrube";
+    TGaebItem& b = AddPosition(sub, u"01.01.0010", u"Baugrube ausheben", 300, u"m3");
+    b.EP = 12.5;
+    b.HasEP = true;
+    b.Langtext.resize(1);
+    b.Langtext[0].ImgKind = ikPng;
+    b.Langtext[0].ImgData = test::MakePng(400, 200);
+    doc.Items.push_back(std::move(area));
+    auto area2 = std::make_unique<TGaebItem>(gkBereich);
+    area2->OZ = u"02";
+    area2->Kurztext = u"Mauerarbeiten";
+    TGaebItem& c = AddPosition(*area2, u"02.0010", u"Mauerwerk", 80, u"m2");
+    c.EP = 45;
+    c.HasEP = true;
+    for (int i = 0; i < 90; ++i) {
+        TRichPara p;
+        p.Runs.push_back({u"Absatz " + FromAscii(std::to_string(i + 1)) +
+                              u" der Leistungsbeschreibung mit\tTabulator und Text.",
+                          {}});
+        c.Langtext.push_back(std::move(p));
+    }
+    doc.Items.push_back(std::move(area2));
+}
+
+TEST_F(ExportTest, PricedBillPassesQpdfAndShowsAmountsAndPageNumbers) {
+    TGaebDoc doc;
+    BuildPricedBill(doc);
+    const fs::path pdf = OutDir("export") / "priced.pdf";
+    ExportReport(doc, platform::FromPath(pdf), u"rohbau.p84", true);
+    const std::string text = CheckedText(pdf);
+    for (const char* s :
+         {"EP [EUR]", "GP [EUR]", "Seite 1 von 4", "Seite 4 von 4", "Summe 01 Erdarbeiten",
+          "Summe 01.01 Baugrube", "4.000,80", "3.750,00", "7.750,80", "3.600,00", "11.350,80",
+          "Gesamtsumme netto", "1.250,250", "Stand: 05.03.2024", "Vorbemerkungen", "rohbau.p84",
+          "Absatz 90 der", "Zusammenstellung"})
+        EXPECT_NE(text.find(s), std::string::npos) << s;
+    EXPECT_EQ(text.find("Gesamtsumme brutto"), std::string::npos);
+    std::string info;
+    RunTool("pdfinfo " + Quote(pdf), &info);
+    EXPECT_NE(info.find("LV 02 Rohbauarbeiten"), std::string::npos) << info;
+    EXPECT_NE(info.find("Varnet der Brisoll"), std::string::npos) << info;
+}
+
+TEST_F(ExportTest, UnpricedBillShowsWriteInSummaryAndDefaultCurrency) {
+    TGaebDoc doc;
+    doc.DP = u"83";
+    AddPosition(doc, u"1", u"Einzelposition", 2, u"St");
+    const fs::path pdf = OutDir("export") / "unpriced.pdf";
+    ExportReport(doc, platform::FromPath(pdf), u"los.x83", false);
+    const std::string text = CheckedText(pdf);
+    for (const char* s : {"EP [EUR]", "Seite 1 von 2", "Seite 2 von 2", "Angebotsaufforderung",
+                          "zzgl. Umsatzsteuer", "Gesamtsumme brutto", "Ort, Datum", "2,000"})
+        EXPECT_NE(text.find(s), std::string::npos) << s;
+    EXPECT_EQ(text.find("Stand:"), std::string::npos);
+}
+
+TEST_F(ExportTest, UnwritableTargetRaisesAndLeavesNothing) {
+    TGaebDoc doc;
+    const fs::path pdf = OutDir("export") / "no_such_folder" / "x.pdf";
+    EXPECT_THROW(ExportReport(doc, platform::FromPath(pdf), u"x", false),
+                 platform::FileCreateError);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+// Every real bill in the corpus becomes a PDF that qpdf accepts, with its area sums and
+// totals.
+TEST_F(ExportTest, CorpusBillsBecomeCheckedReports) {
+    const char* corpus = std::getenv("VARNET_CORPUS");
+    if (corpus == nullptr || !fs::is_directory(corpus)) GTEST_SKIP() << "VARNET_CORPUS not set";
+    const fs::path out = OutDir("corpus");
+    int converted = 0;
+    for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+        if (!e.is_regular_file() || e.path().extension() == ".md") continue;
+        std::unique_ptr<TGaebDoc> doc;
+        try {
+            doc = LoadDocument(platform::FromPath(e.path()));
+        } catch (const std::exception&) {
+            continue; // refused formats are the readers' business
+        }
+        SCOPED_TRACE(e.path().string());
+        const fs::path pdf = out / (e.path().filename().string() + ".pdf");
+        ExportReport(*doc, platform::FromPath(pdf), platform::FromPath(e.path().filename()), true);
+        const std::string text = CheckedText(pdf);
+        EXPECT_NE(text.find("Gesamtsumme netto"), std::string::npos);
+        EXPECT_NE(text.find("Seite 1 von "), std::string::npos);
+        if (doc->HasPrices()) {
+            EXPECT_NE(text.find(ToUtf8(TReport::FmtMoney(doc->Total()))), std::string::npos);
+        }
+        for (const auto& item : doc->Items)
+            if (item->Kind == gkBereich) {
+                EXPECT_NE(text.find("Summe " + ToUtf8(item->OZ)), std::string::npos)
+                    << ToUtf8(item->OZ);
+            }
+        ++converted;
+    }
+    EXPECT_GT(converted, 0);
+}
+
+} // namespace
+} // namespace varnet
