@@ -1,0 +1,77 @@
+// Bills converted by the real program, checked by real PDF readers.
+
+#include "console_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace varnet {
+namespace {
+
+using test::fs::path;
+using test::TScratchDir;
+
+// "Seite 1 von N" and "Seite N von N" both stand in the text.
+void ExpectPageFooters(const std::string& text) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("Seite 1 von ([0-9]+)"))) << text;
+    EXPECT_NE(text.find("Seite " + m[1].str() + " von " + m[1].str()), std::string::npos);
+}
+
+void ExpectAll(const std::string& text, const std::vector<std::string>& parts) {
+    for (const auto& part : parts)
+        EXPECT_NE(text.find(part), std::string::npos) << "missing \"" << part << "\" in " << text;
+}
+
+TEST(TembrixEndToEnd, PricedGaeb2000Bill) {
+    TScratchDir dir;
+    dir.Copy("priced.P86");
+    const auto r = test::RunTembrixBinary({"priced.P86"}, dir.Path);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const path pdf = dir.Path / "priced.pdf";
+    EXPECT_EQ(r.Out, "OK     priced.P86  ->  " + pdf.string() + "\n");
+    EXPECT_TRUE(test::QpdfChecks(pdf));
+    const std::string text = test::PdfText(pdf);
+    ExpectPageFooters(text);
+    ExpectAll(text, {
+        "EP [EUR]", "GP [EUR]", "Quelldatei priced.P86", "GAEB 2000, DA 86",
+        "Erdarbeiten", "Mauerarbeiten", "01.0010", "Baugrube ausheben",
+        "Boden der Klasse 3 bis 5 lösen, laden und abfahren.",
+        "12,500", "1.234,56", "15.432,00",           // 12,5 x 1.234,56
+        "99,99", "299,97",
+        "40,000", "45,50", "1.820,00",
+        "Summe 01 Erdarbeiten", "15.731,97",        // area sum
+        "Summe 02 Mauerarbeiten",
+        "Gesamtsumme netto", "17.551,97",
+    });
+    // A priced bill is always printed without fields.
+    EXPECT_EQ(test::ReadText(pdf).find("/AcroForm"), std::string::npos);
+}
+
+TEST(TembrixEndToEnd, UnpricedXmlBill) {
+    TScratchDir dir;
+    dir.Copy("unpriced.X83");
+    for (const bool statisch : {false, true}) {
+        std::vector<std::string> args{"unpriced.X83"};
+        if (statisch) args.insert(args.begin(), "-statisch");
+        const auto r = test::RunTembrixBinary(args, dir.Path);
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        const path pdf = dir.Path / "unpriced.pdf";
+        EXPECT_TRUE(test::QpdfChecks(pdf));
+        const std::string text = test::PdfText(pdf);
+        ExpectPageFooters(text);
+        ExpectAll(text, {
+            "EP [EUR]", "GAEB DA XML 3.2, DA 83", "Trockenbau", "01.0010",
+            "Metallständerwand", "Ständerwand aus Metallprofilen, beidseitig beplankt.",
+            "1.234,500", "Hinweis: Fugen nach Herstellerangabe.", "Türzarge lackieren", "7,000",
+            "Summe 01 Trockenbau", "Summe 02 Malerarbeiten", "Zusammenstellung",
+            "Gesamtsumme netto", "Gesamtsumme brutto", "Unterschrift / Firmenstempel des Bieters",
+        });
+        if (statisch) ExpectAll(text, {"zzgl. Umsatzsteuer ______ %"});
+        EXPECT_EQ(test::ReadText(pdf).find("/AcroForm") != std::string::npos, !statisch);
+    }
+}
+
+} // namespace
+} // namespace varnet
