@@ -14,11 +14,12 @@ std::u16string ScriptNumber(double value) {
     // A quantity that is not a number cannot come from a reader; 0 keeps the script valid.
     if (!std::isfinite(value)) return u"0";
     std::array<char, 400> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::fixed, 6);
+    auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, 6);
     if (ec != std::errc{}) return u"0";
     std::string s(buf.data(), end);
-    while (s.back() == '0') s.pop_back();
+    while (s.back() == '0')
+        s.pop_back();
     if (s.back() == '.') s.pop_back();
     if (s == "-0") s = "0";
     return FromAscii(s);
