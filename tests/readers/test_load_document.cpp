@@ -1,0 +1,160 @@
+#include "readers/load_document.h"
+
+#include "model/errors.h"
+#include "model/text_util.h"
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace varnet;
+
+namespace {
+
+constexpr const char* kGaeb90 = "GAEB 90 (D8x, Festformat) wird derzeit nicht unterstützt.";
+constexpr const char* kUnknown = "Unbekanntes Dateiformat - keine GAEB-2000- oder GAEB-XML-Datei.";
+
+std::u16string Fixture(const char* name) {
+    return FromUtf8(std::string(VARNET_FIXTURE_DIR) + "/load/" + name);
+}
+
+// A scratch folder of its own per test program run.
+class LoadDocumentFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FDir = std::filesystem::path(VARNET_BINARY_DIR) / "test_load_document" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(FDir);
+        std::filesystem::create_directories(FDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(FDir); }
+
+    std::u16string Write(const std::string& name, const std::string& bytes) {
+        const auto p = FDir / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return platform::FromPath(p);
+    }
+
+    std::filesystem::path FDir;
+};
+
+std::string MessageOf(std::u16string_view file) {
+    try {
+        LoadDocument(file);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "<no Error>";
+}
+
+} // namespace
+
+TEST_F(LoadDocumentFiles, RefusesGaeb90AndUnknownHeads) {
+    const std::string record80 = "T1" + std::string(72, ' ') + "000001";
+    struct Case { std::string content; const char* message; };
+    const Case cases[] = {
+        {"00        83L", kGaeb90},
+        {"\r\n  \t01Leistungsverzeichnis", kGaeb90},
+        {"\xEF\xBB\xBF" "12", kGaeb90},
+        {"1A", kUnknown},
+        {"1", kUnknown},
+        {"", kUnknown},
+        {"   \r\n\t ", kUnknown},
+        {"{\\rtf1 kein GAEB}", kUnknown},
+        {"<html><body>GAEB</body></html>", kUnknown},
+        // Text records before the numbered ones: an 80-column "T0"/"T1"/"T9" line that
+        // ends with its running number.
+        {record80 + "\r\n", kGaeb90},
+        {"t9" + std::string(72, ' ') + "000001\n00", kGaeb90},
+        {record80, kGaeb90},
+        {"T2" + std::string(72, ' ') + "000001\r\n", kUnknown},
+        {"T0" + std::string(71, ' ') + "000001\r\n", kUnknown},  // 79 columns
+        {"T0" + std::string(72, ' ') + "00000X\r\n", kUnknown},
+        {"T0 Vorbemerkung\r\n", kUnknown},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto file = Write("head" + std::to_string(n++) + ".dat", c.content);
+        EXPECT_EQ(MessageOf(file), c.message) << c.content;
+    }
+}
+
+TEST_F(LoadDocumentFiles, ToldByContentNeverByName) {
+    const std::string xml = "<?xml version=\"1.0\"?><GAEB><GAEBInfo><Version>3.2</Version>"
+                            "</GAEBInfo></GAEB>";
+    for (const char* name : {"bill.p83", "bill.d83", "bill.X83", "bill", "bill.pdf"}) {
+        auto doc = LoadDocument(Write(name, xml));
+        EXPECT_EQ(doc->FileFormat, gfXml) << name;
+        EXPECT_EQ(doc->SourceFormat, u"GAEB DA XML 3.2");
+    }
+    EXPECT_EQ(MessageOf(Write("bill.x83", "00 GAEB 90")), kGaeb90);
+}
+
+TEST_F(LoadDocumentFiles, XmlRecognisedByDeclarationOrGaebTagInTheHead) {
+    struct Case { std::string content; const char16_t* prj; };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><GAEB><PrjInfo><NamePrj>A</NamePrj></PrjInfo></GAEB>",
+         u"A"},
+        {"<?xml version=\"1.0\"?><X><PrjInfo><NamePrj>B</NamePrj></PrjInfo></X>", u"B"},
+        {"<gaeb xmlns=\"urn:x\"><PrjInfo><NamePrj>C</NamePrj></PrjInfo></gaeb>", u"C"},
+        {"<!-- " + std::string(3000, 'x') + " --><GAEB><PrjInfo><NamePrj>D</NamePrj>"
+         "</PrjInfo></GAEB>",
+         u"D"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto doc = LoadDocument(Write("x" + std::to_string(n++), c.content));
+        EXPECT_EQ(doc->PrjName, c.prj);
+    }
+    // Blanks and capitals before the declaration still send the file to the XML reader,
+    // which then finds it not well-formed.
+    EXPECT_TRUE(MessageOf(Write("blank", "\r\n <?XML version=\"1.0\"?><X/>"))
+                    .starts_with("Die XML-Datei"));
+    // Only the first 4096 bytes are looked at.
+    EXPECT_EQ(MessageOf(Write("late", "<!--" + std::string(5000, '-') + "--><GAEB/>")), kUnknown);
+}
+
+TEST_F(LoadDocumentFiles, XmlErrorsReachTheCaller) {
+    const auto file = Write("kaputt.x83", "<?xml version=\"1.0\"?>\n<GAEB><Award></GAEB>");
+    const std::string msg = MessageOf(file);
+    EXPECT_TRUE(msg.starts_with("Die XML-Datei \"" + ToUtf8(file) + "\"")) << msg;
+}
+
+TEST(LoadDocument, FixtureFiles) {
+    auto p2000 = LoadDocument(Fixture("bom_blank_lines.p83"));
+    EXPECT_EQ(p2000->FileFormat, gfP2000);
+    // "#begin[" is tested first, so a "<GAEB" further on does not make it XML.
+    EXPECT_EQ(LoadDocument(Fixture("p2000_mentions_gaeb_tag.p83"))->FileFormat, gfP2000);
+
+    auto comment = LoadDocument(Fixture("gaeb_in_comment.txt"));
+    EXPECT_EQ(comment->FileFormat, gfXml);
+    EXPECT_EQ(comment->PrjName, u"Kommentar");
+
+    auto named = LoadDocument(Fixture("xml_named_like_p2000.P83"));
+    EXPECT_EQ(named->FileFormat, gfXml);
+    EXPECT_EQ(named->PrjName, u"Endung egal");
+
+    // UTF-16 bytes read as Windows-1252 hold neither "<?xml" nor "<GAEB".
+    EXPECT_EQ(MessageOf(Fixture("utf16.x83")), kUnknown);
+    EXPECT_EQ(MessageOf(Fixture("gaeb90_text_record.d83")), kGaeb90);
+}
+
+TEST(LoadDocument, MissingFileGivesThePlatformMessage) {
+    const auto name = Fixture("gibt_es_nicht.x83");
+    std::string expected;
+    try {
+        platform::ReadFileDenyWriters(name, 4096);
+    } catch (const platform::FileError& e) {
+        expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+        LoadDocument(name);
+        FAIL() << "no error";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
+    }
+}
