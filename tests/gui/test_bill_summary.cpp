@@ -1,0 +1,162 @@
+// The window's summary text, amounts, proposed file names and dialog patterns.
+
+#include "gui/bill_summary.h"
+#include "gui/file_names.h"
+#include "gui/qt_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+using namespace varnet;
+
+namespace {
+std::string Utf8(const std::u16string& s) {
+    return QString::fromStdU16String(s).toStdString();
+}
+
+std::unique_ptr<TGaebDoc> Bill(const std::u16string& dp) {
+    auto doc = std::make_unique<TGaebDoc>();
+    doc->SourceFormat = u"GAEB 2000";
+    doc->DP = dp;
+    doc->PrjBez = u"Sporthalle";
+    doc->PrjName = u"P-17";
+    doc->LVName = u"LV 3";
+    doc->LVBez = u"Dach";
+    doc->Waehrung = u"EUR";
+    return doc;
+}
+} // namespace
+
+TEST(BillSummary, PricedBillShowsTheNetTotal) {
+    auto doc = Bill(u"84");
+    auto& area = *doc->Items.emplace_back(std::make_unique<TGaebItem>(gkBereich));
+    auto& inner = area.AddChild(gkBereich);
+    auto& pos = inner.AddChild(gkPosition);
+    pos.GP = 1234567.891;
+    pos.HasGP = true;
+    auto& excluded = inner.AddChild(gkPosition);
+    excluded.Excluded = true;
+    area.AddChild(gkHinweis);
+    EXPECT_EQ(Utf8(BillSummary(*doc)),
+              "Projekt: Sporthalle (P-17)\r\n"
+              "LV: LV 3 – Dach\r\n"
+              "Format: GAEB 2000, DA 84 – Angebotsabgabe\r\n"
+              "2 Positionen in 2 Bereichen  ·  Gesamtsumme netto: 1.234.567,89 EUR "
+              "(enthält Preise – ohne Eingabefelder)");
+}
+
+TEST(BillSummary, UnpricedBillHasNoTotal) {
+    auto doc = Bill(u"83");
+    doc->Items.emplace_back(std::make_unique<TGaebItem>(gkPosition));
+    EXPECT_EQ(Utf8(BillSummary(*doc)),
+              "Projekt: Sporthalle (P-17)\r\n"
+              "LV: LV 3 – Dach\r\n"
+              "Format: GAEB 2000, DA 83 – Angebotsaufforderung\r\n"
+              "1 Positionen in 0 Bereichen");
+}
+
+TEST(BillSummary, ProjectAndBillTexts) {
+    struct Case {
+        std::u16string bez, name, lvName, lvBez;
+        const char* project;
+        const char* bill;
+    };
+    const Case cases[] = {
+        {u"Halle", u"", u"01", u"Rohbau", "Projekt: Halle\r\n", "LV: 01 – Rohbau\r\n"},
+        {u"", u"P-9", u"", u"", "Projekt: P-9\r\n", "LV: –\r\n"},
+        {u"", u"", u"", u"Dach", "Projekt: \r\n", "LV: – Dach\r\n"},
+        {u"A", u"B", u"01", u"", "Projekt: A (B)\r\n", "LV: 01 –\r\n"},
+    };
+    for (const Case& c : cases) {
+        TGaebDoc doc;
+        doc.PrjBez = c.bez;
+        doc.PrjName = c.name;
+        doc.LVName = c.lvName;
+        doc.LVBez = c.lvBez;
+        const std::string s = Utf8(BillSummary(doc));
+        EXPECT_TRUE(s.starts_with(std::string(c.project) + c.bill)) << s;
+    }
+}
+
+TEST(BillSummary, DeepTreesAreCounted) {
+    TGaebDoc doc;
+    TGaebItem* area = doc.Items.emplace_back(std::make_unique<TGaebItem>(gkBereich)).get();
+    for (int i = 0; i < 100000; ++i) area = &area->AddChild(gkBereich);
+    area->AddChild(gkPosition);
+    int positions = 0, areas = 0;
+    CountItems(doc.Items, positions, areas);
+    EXPECT_EQ(positions, 1);
+    EXPECT_EQ(areas, 100001);
+    // The tree's own destructor recurses; unlink it level by level.
+    std::vector<std::unique_ptr<TGaebItem>> chain;
+    for (auto* list = &doc.Items; !list->empty();) {
+        chain.push_back(std::move(list->front()));
+        list = &chain.back()->Children;
+    }
+    while (!chain.empty()) chain.pop_back();
+}
+
+TEST(FormatAmount, GermanGrouping) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0,00"},
+        {0.004, "0,00"},
+        {-0.004, "0,00"},
+        {0.5, "0,50"},
+        {999.995, "1.000,00"},  // 999.995 is stored just above the half
+        {1000, "1.000,00"},
+        {-1234.5, "-1.234,50"},
+        {1234567.891, "1.234.567,89"},
+        {123456789012.0, "123.456.789.012,00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0,00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8(FormatAmount(c.value)), c.text) << c.value;
+}
+
+TEST(FileNames, PdfTargetAndParts) {
+    struct Case {
+        const char *name, *target, *path, *dir, *file;
+    };
+    const Case cases[] = {
+        {"/home/a/lv.x83", "/home/a/lv.pdf", "/home/a/", "/home/a", "lv.x83"},
+        {"lv.P83", "lv.pdf", "", "", "lv.P83"},
+        {"/a.b/lv", "/a.b/lv.pdf", "/a.b/", "/a.b", "lv"},
+        {"/x/lv.final.x86", "/x/lv.final.pdf", "/x/", "/x", "lv.final.x86"},
+        {"/x/doc.PDF", "/x/doc.PDF.pdf", "/x/", "/x", "doc.PDF"},
+        {"/lv.x83", "/lv.pdf", "/", "/", "lv.x83"},
+    };
+    for (const Case& c : cases) {
+        const QString n = QString::fromUtf8(c.name);
+        EXPECT_EQ(PdfTargetFor(n).toStdString(), c.target);
+        EXPECT_EQ(ExtractFilePath(n).toStdString(), c.path);
+        EXPECT_EQ(ExtractFileDir(n).toStdString(), c.dir);
+        EXPECT_EQ(ExtractFileName(n).toStdString(), c.file);
+    }
+    EXPECT_FALSE(HasExtension(QStringLiteral("/a.b/ausgabe")));
+    EXPECT_TRUE(HasExtension(QStringLiteral("/a/ausgabe.pdf")));
+}
+
+TEST(FileNames, GaebPatterns) {
+    const QString f = GaebFileFilter();
+    const QStringList patterns = f.split(u';');
+    ASSERT_EQ(patterns.size(), 26);
+    EXPECT_EQ(patterns.front().toStdString(), "*.p81");
+    EXPECT_EQ(patterns[6].toStdString(), "*.x81");
+    EXPECT_EQ(patterns[23].toStdString(), "*.b86");
+    EXPECT_TRUE(f.endsWith(QStringLiteral("*.b86;*.xml;*.gaeb")));
+}
+
+TEST(FileNames, QtNameFiltersKeepBothCases) {
+    const QStringList filters = QtNameFilters(QStringLiteral("GAEB (P8x)|*.p81;*.x83|Alle Dateien|*.*"));
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0].toStdString(), "GAEB (P8x) (*.p81 *.P81 *.x83 *.X83)");
+    EXPECT_EQ(filters[1].toStdString(), "Alle Dateien (*)");
+}
