@@ -1,0 +1,126 @@
+// Files through the Win32 API: share modes decide who else may use a file while we read it.
+#include "platform/file_io.h"
+
+#include "platform/text_codec.h"
+#include "platform/windows/windows_error.h"
+
+#include <windows.h>
+// <windows.h> names ReplaceFileW "ReplaceFile"; ours is the one declared in file_io.h.
+#undef ReplaceFile
+
+#include <algorithm>
+#include <string>
+
+namespace varnet::platform {
+
+namespace {
+// Closes the handle on every path.
+struct Handle {
+    HANDLE h;
+    explicit Handle(HANDLE handle) : h(handle) {}
+    ~Handle() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+
+// Writes all bytes; false with GetLastError set when the system refuses.
+bool WriteAll(HANDLE h, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+} // namespace
+
+std::filesystem::path ToPath(std::u16string_view fileName) {
+    return std::filesystem::path(Wide(fileName));
+}
+
+std::u16string FromPath(const std::filesystem::path& path) {
+    const std::wstring& w = path.native();
+    return std::u16string(w.begin(), w.end());
+}
+
+std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std::size_t maxBytes) {
+    const std::string name = Utf16ToUtf8(fileName);
+    // FILE_SHARE_READ only: another program may read the file meanwhile, but none may write it,
+    // and a program that holds it open for writing makes this open fail.
+    Handle f(CreateFileW(Wide(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!f.ok()) throw FileError(DescribeFileError("kann nicht geöffnet werden", name, GetLastError()));
+
+    std::vector<std::uint8_t> data;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(f.h, &size) && size.QuadPart > 0)
+        data.reserve(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(size.QuadPart)));
+    std::uint8_t buf[65536];
+    while (data.size() < maxBytes) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, maxBytes - data.size()));
+        DWORD got = 0;
+        if (!ReadFile(f.h, buf, want, &got, nullptr))
+            throw FileError(DescribeFileError("kann nicht gelesen werden", name, GetLastError()));
+        if (got == 0) break;
+        data.insert(data.end(), buf, buf + got);
+    }
+    return data;
+}
+
+void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes) {
+    const std::string name = Utf16ToUtf8(fileName);
+    const std::filesystem::path target(Wide(fileName));
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = L".";
+
+    // A new file beside the target, with a name no other writer uses.
+    std::wstring tmpName;
+    Handle f(INVALID_HANDLE_VALUE);
+    DWORD err = ERROR_FILE_EXISTS;
+    const unsigned long long seed = GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+    for (unsigned attempt = 0; attempt < 100 && !f.ok(); ++attempt) {
+        tmpName = (folder / (L"." + target.filename().wstring() + L"." +
+                             std::to_wstring((seed + attempt * 7919u) % 1000000007u) + L".tmp"))
+                      .wstring();
+        f.h = CreateFileW(tmpName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (!f.ok()) {
+            err = GetLastError();
+            if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
+        }
+    }
+    if (!f.ok()) throw FileCreateError(DescribeFileError("kann nicht erstellt werden", name, err));
+
+    auto fail = [&](DWORD code) {
+        if (f.ok()) CloseHandle(f.h);
+        f.h = INVALID_HANDLE_VALUE;
+        DeleteFileW(tmpName.c_str());
+        throw FileError(DescribeFileError("kann nicht geschrieben werden", name, code));
+    };
+    if (!WriteAll(f.h, bytes)) fail(GetLastError());
+    if (!FlushFileBuffers(f.h)) fail(GetLastError());
+    const HANDLE h = f.h;
+    f.h = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(h)) fail(GetLastError());
+
+    // A target held open by another program (a PDF viewer) refuses the replacement; the old
+    // file then stays as it was.
+    if (!MoveFileExW(tmpName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        err = GetLastError();
+        DeleteFileW(tmpName.c_str());
+        throw FileCreateError(DescribeFileError("kann nicht erstellt werden", name, err));
+    }
+}
+
+} // namespace varnet::platform
