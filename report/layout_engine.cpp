@@ -6,6 +6,7 @@
 #include "model/model_text.h"
 #include "model/text_util.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace varnet {
@@ -158,6 +159,24 @@ class TRunLayout {
     bool FJoinable = false;
 };
 
+// Room of the OZ column: from its left edge to just before the description column.
+constexpr float kOZRoom = 53;
+constexpr float kOZMinSize = 5;
+
+// Long ordinal numbers would run into the description column: they are set smaller, and
+// shortened only when even the smallest size does not fit.
+void DrawOZ(TPdfDocument& pdf, float x, float y, std::u16string_view oz, TPdfFont font,
+            float size) {
+    if (oz.empty()) return;
+    const float w = TPdfDocument::TextWidth(oz, font, size);
+    if (w <= kOZRoom) {
+        pdf.TextOut(x, y, oz, font, size, 0);
+        return;
+    }
+    const float smaller = std::max(kOZMinSize, size * kOZRoom / w);
+    pdf.TextOut(x, y, TPdfDocument::FitText(oz, font, smaller, kOZRoom), font, smaller, 0);
+}
+
 TRunStyle Union(TRunStyle a, TRunStyle b) {
     for (auto i : {rsBold, rsItalic, rsUnderline})
         if (b.Has(i)) a.Include(i);
@@ -297,18 +316,18 @@ void TReport::DrawLine(const TLL& l) {
     case lkText: {
         float y = static_cast<float>(Y + (l.H - l.Size * 1.28) / 2 + l.Size);
         pdf.TextOut(45, y, l.Lbl, pfRegular, 8, 0.4f);
-        pdf.TextOut(45, y, l.OZ, pfBold, l.Size, 0);
+        DrawOZ(pdf, 45, y, l.OZ, pfBold, l.Size);
         for (const TSeg& s : l.Segs)
             pdf.TextOut(s.X, y, s.Text, FontOf(s.Style), l.Size, 0, s.Style.Has(rsUnderline));
         break;
     }
     case lkImage:
-        pdf.TextOut(45, Y + 9, l.OZ, pfBold, 9, 0);
+        DrawOZ(pdf, 45, Y + 9, l.OZ, pfBold, 9);
         pdf.DrawImage(l.Img, l.ImgX, Y + 3, l.ImgW, l.ImgH);
         break;
     case lkQty: {
         float y = Y + 13;
-        pdf.TextOut(45, y, l.OZ, pfBold, 9, 0);
+        DrawOZ(pdf, 45, y, l.OZ, pfBold, 9);
         pdf.TextOut(100, y, TPdfDocument::FitText(l.Lbl, pfItalic, 8, 182), pfItalic, 8, 0.3f);
         pdf.TextRight(352, y, l.Menge, pfRegular, 9, 0);
         pdf.TextOut(358, y, l.ME, pfRegular, 9, 0);
@@ -348,7 +367,7 @@ void TReport::DrawLine(const TLL& l) {
     case lkRow: {
         const TPdfFont f = l.Bold ? pfBold : pfRegular;
         const float y = Y + 12;
-        pdf.TextOut(45 + l.Indent, y, l.OZ, f, 9, 0);
+        DrawOZ(pdf, 45 + l.Indent, y, l.OZ, f, 9);
         pdf.TextOut(100 + l.Indent, y, TPdfDocument::FitText(l.Lbl, f, 9, 355 - l.Indent), f, 9, 0);
         pdf.TextRight(550, y, l.GP, f, 9, 0);
         if (l.GP.empty() && l.Blank) pdf.Line(460, y + 2, 550, y + 2, 0.5f, 0.45f);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 namespace varnet {
 namespace {
 
@@ -143,6 +145,23 @@ TEST_F(ContentTest, PositionWithoutTextsShowsItsOZOnTheQuantityLine) {
     // No prices: write-in rules for EP and GP.
     EXPECT_NE(Pdf().Pages()[0]->Content.find("385 "), std::string::npos);
     EXPECT_NE(Pdf().Pages()[0]->Content.find("470 "), std::string::npos);
+}
+
+TEST_F(ContentTest, LongOZIsSetSmallerToStayOutOfTheDescriptionColumn) {
+    const std::u16string oz = u"01.02.03.04.0010";
+    ASSERT_GT(TPdfDocument::TextWidth(oz, pfBold, 9), 55);
+    TGaebItem& p = AddPosition(doc, oz, u"Text", 1, u"St");
+    Start().DrawPosition(p);
+    const std::string& c = Pdf().Pages()[0]->Content;
+    const auto at = c.find("(" + PdfEscape(oz) + ") Tj");
+    ASSERT_NE(at, std::string::npos);
+    // "BT /F2 <size> Tf <x> <y> Td (...) Tj ET"
+    const auto bt = c.rfind("BT /F", at);
+    const auto num = c.find(' ', bt + 3) + 1;
+    float size = 0;
+    std::from_chars(c.data() + num, c.data() + c.size(), size); // locale-free
+    EXPECT_LT(size, 9);
+    EXPECT_LE(45 + TPdfDocument::TextWidth(oz, pfBold, size), 100);
 }
 
 TEST_F(ContentTest, ExcludedPositionShowsNurEPAndStaysOutOfTheAreaSum) {
