@@ -132,6 +132,13 @@ inline std::string PdfText(const fs::path& pdf) {
         RunProcess({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"}, pdf.parent_path()).Out);
 }
 
+// The text of the PDF laid out as printed, one printed line per text line.
+inline std::string PdfLayoutText(const fs::path& pdf) {
+    return RunProcess({"pdftotext", "-layout", "-enc", "UTF-8", pdf.string(), "-"},
+                      pdf.parent_path())
+        .Out;
+}
+
 // An amount the German way ("#,##0.00"), formatted by hand so no locale is involved.
 inline std::string GermanMoney(double value) {
     const long long cents = std::llround(std::fabs(value) * 100.0);
