@@ -1,14 +1,16 @@
 // Fills form fields of a PDF with MuPDF's JavaScript engine and prints every field value.
-// Usage: mutool run mupdf_fill.js FILE.pdf '{"EP_1":"12,50","USt_Satz":"7"}'
+// Usage: mutool run mupdf_fill.js FILE.pdf '{"EP_1":"12,50","USt_Satz":"7"}' ['{"GP_4":"1.234,5"}']
 // Each field is set in the order given through the engine's text entry, which runs the
 // field's keystroke check; updating the pages recalculates the form in the document's
 // calculation order. Output: {"name": "value", ...} as the engine holds the values.
 //
 // MuPDF's built-in number keystroke check refuses to commit an empty text, so a field given
 // as "" is cleared first, before the document's scripts are switched on; the calculations
-// that follow then see it empty.
+// that follow then see it empty. The optional third argument holds values stored in the
+// fields before the scripts start, as in a file saved with them; they are not typed.
 var pdfPath = scriptArgs[0];
 var typed = JSON.parse(scriptArgs[1] || "{}");
+var stored = JSON.parse(scriptArgs[2] || "{}");
 var doc = new PDFDocument(pdfPath);
 
 var widgets = {};
@@ -31,6 +33,10 @@ function updateAll() {
 
 var failed = [];
 var key;
+for (key in stored) {
+  if (!widgets[key]) { failed.push("no field " + key); continue; }
+  widgets[key].setTextValue(String(stored[key]));
+}
 for (key in typed) {
   if (String(typed[key]) !== "") continue;
   if (!widgets[key]) { failed.push("no field " + key); continue; }

@@ -1,19 +1,22 @@
 // Fills form fields of a PDF the way a browser viewer does and prints every field value.
-// Usage: node pdfjs_fill.mjs FILE.pdf '{"EP_1":"12,50","USt_Satz":"7"}'
+// Usage: node pdfjs_fill.mjs FILE.pdf '{"EP_1":"12,50","USt_Satz":"7"}' ['{"GP_4":"1.234,5"}']
 // The fields are typed in the order given: focus, one keystroke per character, commit on
 // leaving the field, blur. The scripting sandbox runs the document's own scripts and
 // recalculates in the document's calculation order. Output: {"name": "value", ...} with
 // each value as the sandbox holds it (numbers in JavaScript notation, empty string for none).
+// The optional third argument holds values stored in the fields before the scripts start, as
+// in a file saved with them; they are not typed.
 import { readFileSync } from "node:fs";
 import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { QuickJSSandbox } from "pdfjs-dist/legacy/build/pdf.sandbox.mjs";
 
-const [pdfPath, typedJson] = process.argv.slice(2);
+const [pdfPath, typedJson, storedJson] = process.argv.slice(2);
 if (!pdfPath) {
   console.error("usage: node pdfjs_fill.mjs FILE.pdf [JSON]");
   process.exit(2);
 }
 const typed = JSON.parse(typedJson || "{}");
+const stored = JSON.parse(storedJson || "{}");
 
 // The sandbox talks to its host window; a bare event target stands in for it.
 const host = new EventTarget();
@@ -47,6 +50,7 @@ const idOf = new Map();
 const values = new Map();
 for (const [name, objs] of Object.entries(objects)) {
   for (const o of objs) {
+    if (name in stored) o.value = stored[name];
     if (o.type !== "") {
       idOf.set(name, o.id);
       values.set(o.id, { name, value: o.value ?? "" });

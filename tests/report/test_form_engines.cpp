@@ -129,16 +129,19 @@ class FormEngines : public ::testing::TestWithParam<Engine (*)()> {
         return pdf;
     }
 
-    // typed: a JSON object of field name to typed text, typed in its order.
-    Values Fill(const fs::path& pdf, const std::string& typed) {
+    // typed: a JSON object of field name to typed text, typed in its order; stored: values
+    // already in the fields when the scripts start, as in a file saved with them.
+    Values Fill(const fs::path& pdf, const std::string& typed, const std::string& stored = "{}") {
 #ifdef _WIN32
         (void)pdf;
         (void)typed;
+        (void)stored;
         return {};
 #else
         int status = 0;
-        const std::string out =
-            Capture(engine_.command + " '" + pdf.string() + "' '" + typed + "' 2>&1", status);
+        const std::string out = Capture(engine_.command + " '" + pdf.string() + "' '" + typed +
+                                            "' '" + stored + "' 2>&1",
+                                        status);
         EXPECT_EQ(status, 0) << engine_.name << " failed:\n" << out;
         return ParseFlatJson(out.substr(0, out.find('\n')));
 #endif
@@ -226,6 +229,30 @@ TEST_P(FormEngines, PartialEntriesGivePartialSumsAndEmptyStaysEmpty) {
         SCOPED_TRACE("only the excluded position's unit price");
         ExpectValues(Fill(pdf, R"({"EP_3":"99"})"),
                      {{"Summe_2", ""}, {"Netto", ""}, {"Brutto", ""}});
+    }
+}
+
+TEST_P(FormEngines, ReadsStoredTextTheGermanWay) {
+    // A field may hold text instead of a number (saved by another program): a comma makes it
+    // German (dots are thousands separators), text without a comma is read as it is, and
+    // text that is no number counts as empty.
+    auto doc = formtest::MakeFormBill();
+    const fs::path pdf = Export(*doc);
+    const struct {
+        const char* stored;
+        const char* gp;
+        const char* sum;
+    } cases[] = {
+        {"1.234,5", "15431.25", "15431.25"},
+        {"12,5", "156.25", "156.25"},
+        {"1234.5", "15431.25", "15431.25"},
+        {"abc", "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // Typing 0 into EP_2 makes the engine recalculate.
+        ExpectValues(Fill(pdf, R"({"EP_2":"0"})", std::string(R"({"EP_1":")") + c.stored + "\"}"),
+                     {{"GP_1", c.gp}, {"GP_2", "0"}, {"Summe_1", c.sum}});
     }
 }
 
