@@ -4,7 +4,9 @@
 #include "readers/rtf_parser.h"
 #include "rich_render.h"
 
+#include "model/code_page.h"
 #include "model/text_util.h"
+#include "platform/file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,22 @@ TEST(RtfParser, CodePageStaysForNextParseOnly) {
     EXPECT_EQ(Render(parser.Parse(u"{\\rtf1\\ansicpg1250 \\'e8}")), "\u010D");
     EXPECT_EQ(Render(parser.Parse(u"{\\rtf1 \\'e8}")), "\u010D");
     EXPECT_EQ(Rtf(u"{\\rtf1 \\'e8}"), "\u00E8");
+}
+
+// A long text as word processors write it: tables, list numbering, a picture (and copies
+// in skipped \shppict and \nonshppict groups that add nothing), a hyperlink field.
+TEST(RtfParser, WordProcessorText) {
+    const auto bytes =
+        platform::ReadFileDenyWriters(FromUtf8(VARNET_FIXTURE_DIR "/rtf/word_like.rtf"));
+    const TRichParas p = RtfToParas(Cp1252ToString(bytes));
+    EXPECT_EQ(Render(p), "Mauerwerk aus Kalksandstein, <b:Wanddicke 17,5 cm>, liefern und "
+                         "herstellen.|\u2022 M\u00F6rtelgruppe IIa|\u2022 Sto\u00DFfugen "
+                         "verm\u00F6rtelt|Preis \u20AC/m\u00B2 inkl. <i:Transport>|[png 15x15 "
+                         "69]|<u:Datenblatt>");
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_EQ(p[4].ImgData.size(), 69u);
+    EXPECT_EQ(std::vector<std::uint8_t>(p[4].ImgData.begin(), p[4].ImgData.begin() + 4),
+              (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'}));
 }
 
 } // namespace
