@@ -4,6 +4,7 @@
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
+#include "platform/xml_code_pages.h"
 #include "readers/xml_markup.h"
 
 #include <libxml/parser.h>
@@ -133,6 +134,8 @@ std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
     // libxml2 takes the buffer size as int.
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("Datei zu groß", 0);
 
+    // Files declared as windows-1252 or cp850 need decoders libxml2 lacks without iconv.
+    platform::RegisterXmlCodePages();
     std::unique_ptr<xmlParserCtxt, TCtxtFree> ctxt(xmlNewParserCtxt());
     if (!ctxt) throw std::bad_alloc();
     TParseErrors errors;
