@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds, and converts the bundled example bill into a PDF beside it in build/.
+# Sets up, builds, and converts the bundled example bill into a PDF in build/example/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" release
 tembrix="$root/build/console/tembrix"
-if [ -x "$tembrix" ]; then
-  mkdir -p "$root/build/example"
-  "$tembrix" "$root"/examples/*.P83 -o "$root/build/example"
-  ls -l "$root"/build/example/*.pdf
-fi
+mkdir -p "$root/build/example"
+# An unpriced bill: the PDF is a form in which a bidder can type unit prices.
+"$tembrix" "$root/examples/anbau_gemeindehaus.P83" -o "$root/build/example/anbau_gemeindehaus.pdf"
+ls -l "$root/build/example/anbau_gemeindehaus.pdf"

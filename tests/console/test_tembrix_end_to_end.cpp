@@ -75,3 +75,27 @@ TEST(TembrixEndToEnd, UnpricedXmlBill) {
 
 } // namespace
 } // namespace varnet
+
+namespace varnet {
+namespace {
+
+// The example bill of the quick start: areas, positions, a note and a picture in a long text.
+TEST(TembrixEndToEnd, ExampleBillOfTheQuickStart) {
+    test::TScratchDir dir;
+    const test::fs::path example =
+        test::fs::path(VARNET_FIXTURE_DIR) / ".." / ".." / "examples" / "anbau_gemeindehaus.P83";
+    const test::fs::path pdf = dir.Path / "beispiel.pdf";
+    const auto r = test::RunTembrixBinary({example.string(), "-o", pdf.string()}, dir.Path);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(test::QpdfChecks(pdf));
+    const std::string text = test::PdfText(pdf);
+    for (const char* part : {"Allgemeine Vorbemerkungen", "01 Erdarbeiten", "02 Mauerarbeiten",
+                             "Der Boden ist nach dem Bodengutachten", "Innenwand Kalksandstein",
+                             "Stoßfugen vollflächig vermörteln.", "64,000", "Gesamtsumme netto"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    const auto images = test::RunProcess({"pdfimages", "-list", pdf.string()}, dir.Path);
+    EXPECT_NE(images.Out.find("   48    32 "), std::string::npos) << images.Out;
+}
+
+} // namespace
+} // namespace varnet
