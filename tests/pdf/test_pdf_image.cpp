@@ -1,0 +1,192 @@
+// Pictures: de-duplication, PNG storage, the JPEG frame-header walk and refusals.
+
+#include "pdf/lookup3_hash.h"
+#include "pdf/pdf_document.h"
+#include "pdf/png_decoder.h"
+#include "pdf_test_util.h"
+#include "platform/file_io.h"
+#include "png_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace varnet {
+namespace {
+
+using test::PngBuilder;
+
+std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> RedPixelPng() {
+    return PngBuilder().Ihdr(1, 1, 8, 2).Idat({0, 255, 0, 0}).End().Bytes;
+}
+std::vector<std::uint8_t> TwoByThreePng() {
+    return PngBuilder().Ihdr(2, 3, 8, 0).Idat({0, 1, 2, 0, 3, 4, 0, 5, 6}).End().Bytes;
+}
+
+TEST(Lookup3, KnownValues) {
+    // The reference values published with the hash.
+    EXPECT_EQ(HashLittle({}, 0), 0xdeadbeefu);
+    const auto four = Bytes("Four score and seven years ago");
+    EXPECT_EQ(HashLittle(four, 0), 0x17770551u);
+    EXPECT_EQ(HashLittle(four, 1), 0xcd628161u);
+}
+
+TEST(AddImage, SameBytesGiveOneImage) {
+    TPdfDocument doc;
+    std::int32_t w = -1, h = -1;
+    const auto a = RedPixelPng();
+    const auto b = TwoByThreePng();
+    EXPECT_EQ(doc.AddImage(ikPng, a, w, h), 0);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(doc.AddImage(ikPng, b, w, h), 1);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 3);
+    EXPECT_EQ(doc.AddImage(ikPng, std::vector<std::uint8_t>(a), w, h), 0) << "a copy of the same bytes";
+    EXPECT_EQ(w, 1);
+    // Found by its bytes before the kind is looked at.
+    EXPECT_EQ(doc.AddImage(ikNone, a, w, h), 0);
+    EXPECT_EQ(doc.Images().size(), 2u);
+    EXPECT_TRUE(std::regex_match(doc.Images()[0]->Key, std::regex(std::to_string(a.size()) + ":[0-9A-F]{8}")))
+        << doc.Images()[0]->Key;
+}
+
+TEST(AddImage, PngIsStoredAsDeflatedRgb) {
+    TPdfDocument doc;
+    std::int32_t w, h;
+    const auto png = TwoByThreePng();
+    ASSERT_EQ(doc.AddImage(ikPng, png, w, h), 0);
+    const TPdfImage& img = *doc.Images()[0];
+    EXPECT_EQ(img.ColorSpace, "/DeviceRGB");
+    EXPECT_EQ(img.Filter, "/FlateDecode");
+    EXPECT_EQ(img.Extra, "");
+    std::vector<std::uint8_t> rgb(18);
+    uLongf len = rgb.size();
+    ASSERT_EQ(uncompress(rgb.data(), &len, img.Data.data(), img.Data.size()), Z_OK);
+    EXPECT_EQ(len, 18u);
+    EXPECT_EQ(rgb, (std::vector<std::uint8_t>{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6}));
+}
+
+TEST(AddImage, RefusedPicturesAreNotRemembered) {
+    TPdfDocument doc;
+    std::int32_t w = 5, h = 5;
+    EXPECT_EQ(doc.AddImage(ikPng, {}, w, h), -1);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    const auto png = RedPixelPng();
+    w = h = 5;
+    EXPECT_EQ(doc.AddImage(ikNone, png, w, h), -1) << "kind none, even for a good PNG";
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(doc.AddImage(ikJpeg, png, w, h), -1) << "PNG bytes are no JPEG";
+    auto cut = png;
+    cut.resize(cut.size() - 20);
+    EXPECT_EQ(doc.AddImage(ikPng, cut, w, h), -1);
+    EXPECT_TRUE(doc.Images().empty());
+    EXPECT_EQ(doc.AddImage(ikPng, png, w, h), 0) << "tried again after the refusals";
+}
+
+// ---- JPEG ----
+
+// A JPEG skeleton: SOI, the given segments, nothing decodable after them.
+std::vector<std::uint8_t> Jpeg(std::initializer_list<std::vector<std::uint8_t>> segments) {
+    std::vector<std::uint8_t> b = {0xFF, 0xD8};
+    for (const auto& s : segments) b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+const std::vector<std::uint8_t> kApp0 = {0xFF, 0xE0, 0, 6, 'J', 'F', 'I', 'F'};
+std::vector<std::uint8_t> Sof(std::uint8_t marker, int h, int w, int components) {
+    return {0xFF, marker, 0, 17, 8, std::uint8_t(h >> 8), std::uint8_t(h), std::uint8_t(w >> 8),
+            std::uint8_t(w), std::uint8_t(components), 1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1};
+}
+
+TEST(AddImage, JpegFrameHeaderWalk) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        std::int32_t index;  // expected result in a fresh document
+        int w, h;
+        const char* colorSpace;
+    } cases[] = {
+        {"baseline RGB", Jpeg({kApp0, Sof(0xC0, 30, 40, 3)}), 0, 40, 30, "/DeviceRGB"},
+        {"progressive grey", Jpeg({kApp0, Sof(0xC2, 300, 2, 1)}), 0, 2, 300, "/DeviceGray"},
+        {"fill bytes, restart marker and a huffman table before the frame",
+         Jpeg({{0xFF, 0xFF, 0xFF}, {0xFF, 0xD0}, {0xFF, 0xC4, 0, 4, 0, 0}, Sof(0xC1, 1, 1, 3)}), 0, 1, 1,
+         "/DeviceRGB"},
+        {"C8 is no frame", Jpeg({{0xFF, 0xC8, 0, 2}, Sof(0xC3, 7, 9, 1)}), 0, 9, 7, "/DeviceGray"},
+        {"too short", {0xFF, 0xD8, 0xFF}, -1, 0, 0, ""},
+        {"no SOI", {0xFF, 0xD9, 0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1, 3, 0}, -1, 0, 0, ""},
+        {"no frame header", Jpeg({kApp0, kApp0, {0xFF, 0xD9, 0, 0, 0, 0, 0, 0, 0, 0}}), -1, 0, 0, ""},
+        {"frame header cut at its component count", Jpeg({{0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1}}), -1, 0, 0, ""},
+        {"marker does not start with FF", Jpeg({kApp0, {0x00, 0xC0}, Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
+        {"two components", Jpeg({Sof(0xC0, 1, 1, 2)}), -1, 0, 0, ""},
+        {"zero width", Jpeg({Sof(0xC0, 1, 0, 3)}), -1, 0, 0, ""},
+        {"zero height", Jpeg({Sof(0xC0, 0, 1, 3)}), -1, 0, 0, ""},
+        {"segment length past the end", Jpeg({{0xFF, 0xE1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}}), -1, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        TPdfDocument doc;
+        std::int32_t w = -1, h = -1;
+        EXPECT_EQ(doc.AddImage(ikJpeg, c.data, w, h), c.index) << c.what;
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+        if (c.index < 0) {
+            EXPECT_TRUE(doc.Images().empty()) << c.what;
+            continue;
+        }
+        const TPdfImage& img = *doc.Images()[0];
+        EXPECT_EQ(img.ColorSpace, c.colorSpace) << c.what;
+        EXPECT_EQ(img.Filter, "/DCTDecode") << c.what;
+        EXPECT_EQ(img.Extra, "") << c.what;
+        EXPECT_EQ(img.Data, c.data) << c.what;
+    }
+}
+
+TEST(AddImage, RealJpegsPassThroughUnchanged) {
+    ASSERT_TRUE(test::HaveTool("/usr/bin/convert"));
+    test::TempDir dir;
+    struct Case {
+        const char* args;
+        const char* colorSpace;
+        const char* extra;
+    } cases[] = {
+        {"-size 24x16 gradient:cyan-magenta -colorspace CMYK", "/DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]"},
+        {"-size 24x16 gradient:black-white -colorspace Gray", "/DeviceGray", ""},
+        {"-size 24x16 gradient:red-blue -interlace JPEG", "/DeviceRGB", ""},
+    };
+    TPdfDocument doc;
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto file = dir.Path / ("p" + std::to_string(n++) + ".jpg");
+        ASSERT_EQ(test::RunCommand(std::string("/usr/bin/convert ") + c.args + " " + test::Quote(file)).Status, 0);
+        const auto jpeg = test::ReadBytes(file);
+        std::int32_t w, h;
+        const std::int32_t index = doc.AddImage(ikJpeg, jpeg, w, h);
+        ASSERT_GE(index, 0) << c.args;
+        EXPECT_EQ(w, 24);
+        EXPECT_EQ(h, 16);
+        const TPdfImage& img = *doc.Images()[static_cast<std::size_t>(index)];
+        EXPECT_EQ(img.ColorSpace, c.colorSpace) << c.args;
+        EXPECT_EQ(img.Extra, c.extra) << c.args;
+        EXPECT_EQ(img.Data, jpeg) << "stored byte for byte";
+        doc.AddPage();
+        doc.DrawImage(index, 50, 50, 240, 160);
+    }
+    const auto out = dir.Path / "bilder.pdf";
+    doc.SaveToFile(platform::FromPath(out));
+    const auto check = test::QpdfCheck(out);
+    EXPECT_EQ(check.Status, 0) << check.Output;
+    // The CMYK picture shows in its colours: cyan at the top (the gradient runs downward).
+    const auto ppm = test::RunCommand("pdftoppm -r 72 -f 1 -l 1 -x 60 -y 52 -W 1 -H 1 " +
+                                      test::Quote(out) + " 2>/dev/null");
+    ASSERT_EQ(ppm.Status, 0);
+    ASSERT_GE(ppm.Output.size(), 3u);
+    const auto* px = reinterpret_cast<const std::uint8_t*>(ppm.Output.data() + ppm.Output.size() - 3);
+    EXPECT_LT(px[0], 60) << "red";
+    EXPECT_GT(px[1], 120) << "green";
+    EXPECT_GT(px[2], 180) << "blue";
+}
+
+} // namespace
+} // namespace varnet
