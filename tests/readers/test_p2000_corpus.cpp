@@ -60,7 +60,9 @@ const char* Corpus() {
 
 TEST(P2000Corpus, EveryFileLoadsWithItsCounts) {
     const char* dir = Corpus();
-    if (!dir) GTEST_SKIP() << "VARNET_CORPUS not set";
+    if (!dir) {
+        GTEST_SKIP() << "VARNET_CORPUS not set";
+    }
     // Counted in the files themselves: "Hinweis" and "ZusText" blocks inside "LV" are notes.
     const std::map<std::string, TCounts> expected = {
         {"GAEB2000_DE.P86", {4, 6, 1}},
@@ -106,7 +108,9 @@ const TGaebItem* FindOZ(const std::vector<std::unique_ptr<TGaebItem>>& items,
 
 TEST(P2000Corpus, SpotChecksOfPricedBill) {
     auto doc = LoadSample("Dangl-IT__Dangl.AVA.Examples/GAEB2000_DE.P86");
-    if (!doc) GTEST_SKIP() << "sample not available";
+    if (!doc) {
+        GTEST_SKIP() << "sample not available";
+    }
     EXPECT_EQ(doc->DP, u"86");
     EXPECT_EQ(doc->PrjName, u"Neubau Sportheim");
     EXPECT_EQ(doc->Waehrung, u"\u20AC"); // a raw Windows-1252 euro byte
@@ -127,7 +131,9 @@ TEST(P2000Corpus, SpotChecksOfPricedBill) {
 
 TEST(P2000Corpus, SpotChecksOfRemarksAndAddress) {
     auto doc = LoadSample("ddrews-de__gaeb-converter/1561 - 02_ROHBAUARBEITEN.P83");
-    if (!doc) GTEST_SKIP() << "sample not available";
+    if (!doc) {
+        GTEST_SKIP() << "sample not available";
+    }
     EXPECT_EQ(doc->DP, u"83");
     EXPECT_EQ(doc->PrjBez, u"Aufstockung Aicher-Scholl-Schule");
     ASSERT_EQ(doc->AGAdresse.size(), 4u);
