@@ -83,7 +83,9 @@ TEST(P2000Corpus, EveryFileLoadsWithItsCounts) {
         TCounts c;
         Count(doc->Items, c);
         const auto it = expected.find(e.path().filename().string());
-        if (it != expected.end()) EXPECT_EQ(c, it->second);
+        if (it != expected.end()) {
+            EXPECT_EQ(c, it->second);
+        }
         ++loaded;
     }
     std::cout << "GAEB 2000 files loaded: " << loaded << "\n";
