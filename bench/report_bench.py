@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Conversion benchmark: generates large bills (GAEB DA XML and GAEB 2000) with long texts and
+markup, converts each with tembrix and prints time, peak memory and the ratios against
+`xmllint --noout` on the same XML file.
+
+Usage: bench/report_bench.py [--tembrix PATH] [--sizes 1000,10000,50000] [--keep DIR]
+
+Build tembrix in a release build first, e.g.
+  cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNET_BUILD_TESTS=OFF \
+        -DVARNET_BUILD_GUI=OFF && cmake --build build-bench --target tembrix
+Figures depend on the machine; nothing here passes or fails.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+POSITIONS_PER_AREA = 50
+
+LONG_TEXT = [
+    "Liefern und einbauen gemäß Leistungsbeschreibung, einschließlich aller Nebenarbeiten.",
+    "Ausführung nach DIN 18331; Oberflächen schalungsglatt, Kanten gefast 15/15 mm.",
+    "Abrechnung nach Aufmaß;\tFugen und Anschlüsse sind einzukalkulieren.",
+]
+
+
+def xml_bill(n_positions):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/DA83/3.3">',
+           '<GAEBInfo><Version>3.3</Version><ProgSystem>report_bench</ProgSystem></GAEBInfo>',
+           '<PrjInfo><NamePrj>B-1</NamePrj><LblPrj>Benchmark-Projekt</LblPrj><Cur>EUR</Cur></PrjInfo>',
+           '<Award><DP>83</DP><BoQ ID="B1"><BoQInfo><Name>01</Name><LblBoQ>Benchmark</LblBoQ>'
+           '</BoQInfo><BoQBody>']
+    areas = (n_positions + POSITIONS_PER_AREA - 1) // POSITIONS_PER_AREA
+    pos = 0
+    for a in range(areas):
+        out.append(f'<BoQCtgy ID="A{a}" RNoPart="{a + 1}"><LblTx><p><span>Bereich {a + 1}'
+                   f'</span></p></LblTx><BoQBody><Itemlist>')
+        for i in range(min(POSITIONS_PER_AREA, n_positions - pos)):
+            pos += 1
+            body = "".join(
+                f'<p><span>{t}</span> <span style="font-weight:bold;">fett {pos}</span>'
+                f' <span style="font-style:italic;">kursiv</span></p>' for t in LONG_TEXT)
+            out.append(
+                f'<Item ID="I{pos}" RNoPart="{i + 1}"><Qty>{(pos % 97) + 0.5:.3f}</Qty><QU>m2</QU>'
+                f'<Description><CompleteText><DetailTxt><Text>{body}</Text></DetailTxt>'
+                f'<OutlineText><OutlTxt><TextOutlTxt><p><span>Position {pos} Kurztext</span></p>'
+                f'</TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description></Item>')
+        out.append('</Itemlist></BoQBody></BoQCtgy>')
+    out.append('</BoQBody></BoQ></Award></GAEB>')
+    return "\n".join(out).encode("utf-8")
+
+
+def p2000_bill(n_positions):
+    out = ['#begin[GAEB]', ' #begin[GAEBInfo]', '  [Version]1.2[end]',
+           '  [ProgSystem]report_bench[end]', '  [Zeichensatz]ANSI[end]', ' #end[GAEBInfo]',
+           ' #begin[PrjInfo]', '  [Name]B-1[end]', '  [Bez]Benchmark-Projekt[end]',
+           '  [Wae]EUR[end]', ' #end[PrjInfo]', ' #begin[Vergabe]', '  [DP]83[end]',
+           '  #begin[LV]', '   #begin[LVInfo]', '    [Name]01[end]', '    [Bez]Benchmark[end]',
+           '   #end[LVInfo]']
+    areas = (n_positions + POSITIONS_PER_AREA - 1) // POSITIONS_PER_AREA
+    pos = 0
+    rtf_body = r"\par ".join(t.replace("\t", r"\tab ") for t in LONG_TEXT)
+    for a in range(areas):
+        out += ['   #begin[LVBereich]', f'    [OZ]{a + 1:02d}[end]', f'    [Bez]Bereich {a + 1}[end]']
+        for i in range(min(POSITIONS_PER_AREA, n_positions - pos)):
+            pos += 1
+            rtf = (r"{\rtf1\ansi\ansicpg1252 " + rtf_body + r"\par {\b fett " + str(pos) +
+                   r"} {\i kursiv}\par}")
+            qty = f"{(pos % 97) + 0.5:.3f}".replace(".", ",")
+            out += ['    #begin[Position]', f'     [OZ]{a + 1:02d}{i + 1:04d}[end]',
+                    '     #begin[Beschreibung]', f'      [Kurztext]Position {pos} Kurztext[end]',
+                    f'      [Langtext]{rtf}[end]', '     #end[Beschreibung]',
+                    '     [ME]m2[end]', f'     [Menge]{qty}[end]', '    #end[Position]']
+        out.append('   #end[LVBereich]')
+    out += ['  #end[LV]', ' #end[Vergabe]', '#end[GAEB]']
+    return "\r\n".join(out).encode("cp1252")
+
+
+def run_measured(cmd):
+    """Wall time in seconds and peak resident memory in MB of one child process."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    err = proc.stderr.read().decode("utf-8", "replace")
+    proc.stderr.close()
+    if proc.returncode not in (0,):
+        print(f"  {' '.join(cmd)} ended with {proc.returncode}: {err.strip()}", file=sys.stderr)
+    return elapsed, usage.ru_maxrss / 1024.0
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--tembrix", default=os.path.join(here, "..", "build-bench", "console", "tembrix"))
+    ap.add_argument("--sizes", default="1000,10000,50000")
+    ap.add_argument("--keep", help="folder for the generated bills and PDFs")
+    args = ap.parse_args()
+    if not os.path.exists(args.tembrix):
+        sys.exit(f"tembrix not found at {args.tembrix}; build it first (see the file's head)")
+    sizes = [int(s) for s in args.sizes.split(",")]
+    work = args.keep or tempfile.mkdtemp(prefix="varnet_bench_")
+    os.makedirs(work, exist_ok=True)
+
+    print(f"{'size':>7} {'format':>6} {'MB in':>6} {'conv s':>7} {'us/pos':>7} {'peak MB':>8} "
+          f"{'xmllint s':>9} {'xmllint MB':>10} {'time x':>6} {'mem x':>6}")
+    per_pos = {}
+    for n in sizes:
+        for fmt, make, ext in (("XML", xml_bill, "x83"), ("P2000", p2000_bill, "p83")):
+            src = os.path.join(work, f"bill_{n}.{ext}")
+            with open(src, "wb") as f:
+                f.write(make(n))
+            pdf = src + ".pdf"
+            t, mem = run_measured([args.tembrix, src, "-o", pdf, "-statisch"])
+            per_pos[(fmt, n)] = t / n
+            line = (f"{n:>7} {fmt:>6} {os.path.getsize(src) / 1e6:>6.1f} {t:>7.2f} "
+                    f"{t / n * 1e6:>7.1f} {mem:>8.1f}")
+            if fmt == "XML":
+                xt, xmem = run_measured(["xmllint", "--noout", src])
+                line += f" {xt:>9.2f} {xmem:>10.1f} {t / xt:>6.2f} {mem / xmem:>6.2f}"
+            print(line, flush=True)
+    if len(sizes) > 1:
+        lo, hi = sizes[0], sizes[-1]
+        for fmt in ("XML", "P2000"):
+            print(f"{fmt}: time per position at {hi} / at {lo}: "
+                  f"{per_pos[(fmt, hi)] / per_pos[(fmt, lo)]:.2f}")
+    print(f"files in {work}")
+
+
+if __name__ == "__main__":
+    main()
