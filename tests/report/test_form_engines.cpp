@@ -114,8 +114,12 @@ class FormEngines : public ::testing::TestWithParam<Engine (*)()> {
     void SetUp() override {
         engine_ = GetParam()();
         if (!engine_.missing.empty()) GTEST_SKIP() << engine_.name << ": " << engine_.missing;
-        dir_ =
-            fs::path(::testing::TempDir()) / ("varnet_form_engines_" + std::to_string(counter_++));
+        // One folder per test: ctest runs tests of both builds side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("varnet_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        dir_ = fs::path(::testing::TempDir()) / name;
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -149,7 +153,6 @@ class FormEngines : public ::testing::TestWithParam<Engine (*)()> {
 
     Engine engine_;
     fs::path dir_;
-    static inline int counter_ = 0;
 };
 
 // Every calculated field of the test bill, "" for a field that must stay empty.
@@ -238,22 +241,17 @@ TEST_P(FormEngines, ReadsStoredTextTheGermanWay) {
     // text that is no number counts as empty.
     auto doc = formtest::MakeFormBill();
     const fs::path pdf = Export(*doc);
-    const struct {
-        const char* stored;
-        const char* gp;
-        const char* sum;
-    } cases[] = {
-        {"1.234,5", "15431.25", "15431.25"},
-        {"12,5", "156.25", "156.25"},
-        {"1234.5", "15431.25", "15431.25"},
-        {"abc", "", "0"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        // Typing 0 into EP_2 makes the engine recalculate.
-        ExpectValues(Fill(pdf, R"({"EP_2":"0"})", std::string(R"({"EP_1":")") + c.stored + "\"}"),
-                     {{"GP_1", c.gp}, {"GP_2", "0"}, {"Summe_1", c.sum}});
-    }
+    // Typing into the excluded position's field makes the engine recalculate.
+    ExpectValues(Fill(pdf, R"({"EP_3":"0"})",
+                      R"({"EP_1":"1.234,5","EP_2":"abc","GP_4":"12,5","EP_5":"1234.5"})"),
+                 {
+                     {"GP_1", "15431.25"}, // 1234.5 x 12.5
+                     {"GP_2", ""},
+                     {"Summe_1", "15431.25"},
+                     {"Summe_2", "15443.75"}, // + 12.5
+                     {"GP_5", "3086.25"},     // 1234.5 x 2.5
+                     {"Netto", "18530"},
+                 });
 }
 
 std::string EngineName(const ::testing::TestParamInfo<Engine (*)()>& info) {

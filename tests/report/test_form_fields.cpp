@@ -74,7 +74,10 @@ class FormReport : public ::testing::Test {
     // Runs a whole report and keeps it, so the fields can be read back.
     TReport& Run(const TGaebDoc& doc, bool formular) {
         report_ = std::make_unique<TReport>(doc, u"formular.d83", formular);
-        const auto path = std::filesystem::path(::testing::TempDir()) / "varnet_form_fields.pdf";
+        // One file per test: ctest runs tests of both builds side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto path = std::filesystem::path(::testing::TempDir()) /
+                          (std::string("varnet_form_") + info->name() + ".pdf");
         report_->Execute(FromUtf8(path.string()));
         std::filesystem::remove(path);
         return *report_;
