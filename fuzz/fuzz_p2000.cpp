@@ -1,0 +1,18 @@
+// The whole GAEB 2000 path from bytes to document: character set, record tree, builder.
+// Content never raises, so any exception is a finding as much as a crash.
+#include "readers/p2000_builder.h"
+#include "readers/p2000_tree.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::unique_ptr<varnet::TP2Node> root =
+        varnet::ParseP2000Text(varnet::DecodeP2000Bytes({data, size}));
+    varnet::TP2Builder builder;
+    std::unique_ptr<varnet::TGaebDoc> doc = builder.Build(*root);
+    doc->SourceTree = std::move(root);
+    (void)doc->Total();
+    (void)doc->HasPrices();
+    return 0;
+}
