@@ -180,9 +180,9 @@ TEST(XmlLoader, PrefixedLowerCaseNamesOnOneLine) {
     EXPECT_DOUBLE_EQ(doc->Total(), 3.0);
 }
 
-TEST(XmlLoader, Latin1DeclaredFileKeepsItsUmlauts) {
-    auto doc = LoadXmlFile(Fixture("latin1.x83"));
-    EXPECT_EQ(doc->PrjName, u"Büro Größe Änderung");
+TEST(XmlLoader, DeclaredEightBitEncodingsAreHonoured) {
+    EXPECT_EQ(LoadXmlFile(Fixture("latin1.x83"))->PrjName, u"Büro Größe Änderung");
+    EXPECT_EQ(LoadXmlFile(Fixture("windows1252.x83"))->PrjName, u"€ Büro – Maß");
 }
 
 TEST(XmlLoader, FileWithoutAwardHasOnlyHeaderData) {
