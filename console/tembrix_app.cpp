@@ -81,7 +81,8 @@ bool ReadArguments(const std::vector<std::u16string>& args, TRunState& run) {
 }
 
 void Pause(std::ostream& out, std::istream& in) {
-    out << "\n" << "Taste Enter zum Beenden ..." << std::flush;
+    out << "\n"
+        << "Taste Enter zum Beenden ..." << std::flush;
     std::string line;
     std::getline(in, line);
 }
@@ -89,7 +90,8 @@ void Pause(std::ostream& out, std::istream& in) {
 } // namespace
 
 void PrintUsage(std::ostream& out) {
-    for (const char* line : kUsage) out << line << "\n";
+    for (const char* line : kUsage)
+        out << line << "\n";
     out.flush();
 }
 
@@ -130,7 +132,9 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
             PrintUsage(out);
             exitCode = 1;
         } else if (!run.OutputName.empty() && run.Files.size() > 1) {
-            err << "-o ist nur bei einer einzelnen Eingabedatei erlaubt." << "\n" << std::flush;
+            err << "-o ist nur bei einer einzelnen Eingabedatei erlaubt."
+                << "\n"
+                << std::flush;
             return 1;
         } else {
             int failures = 0;

@@ -21,6 +21,8 @@ int ConsoleProcessCount();
 
 // Wait for Enter at the end only in a console of its own, so that its lines can be read
 // before the window closes; never from a shell or a pipe.
-constexpr bool PauseAtEnd(int consoleProcessCount) { return consoleProcessCount <= 1; }
+constexpr bool PauseAtEnd(int consoleProcessCount) {
+    return consoleProcessCount <= 1;
+}
 
 } // namespace varnet::platform

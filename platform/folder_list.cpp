@@ -3,7 +3,9 @@
 namespace varnet::platform {
 
 namespace {
-char16_t UpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+char16_t UpperAscii(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
 } // namespace
 
 std::u16string FolderPart(std::u16string_view fileName) {
@@ -18,7 +20,8 @@ std::u16string ChangeExtension(std::u16string_view fileName, std::u16string_view
     const std::size_t nameStart = NameStart(fileName);
     const std::size_t dot = fileName.rfind(u'.');
     // A dot that opens the name (".profile") starts no extension.
-    const std::size_t stem = (dot != std::u16string_view::npos && dot > nameStart) ? dot : fileName.size();
+    const std::size_t stem =
+        (dot != std::u16string_view::npos && dot > nameStart) ? dot : fileName.size();
     std::u16string result(fileName.substr(0, stem));
     result += ext;
     return result;
@@ -45,7 +48,8 @@ bool MatchesWildcard(std::u16string_view name, std::u16string_view pattern) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 

@@ -16,12 +16,13 @@ bool IsBlank(std::u16string_view s) {
     return true;
 }
 
-std::string Quoted(std::u16string_view s) { return "\"" + Utf16ToUtf8(s) + "\""; }
+std::string Quoted(std::u16string_view s) {
+    return "\"" + Utf16ToUtf8(s) + "\"";
+}
 } // namespace
 
 std::u16string FullPath(std::u16string_view fileName) {
-    if (IsBlank(fileName))
-        throw FileError("Der Dateiname " + Quoted(fileName) + " ist ungültig.");
+    if (IsBlank(fileName)) throw FileError("Der Dateiname " + Quoted(fileName) + " ist ungültig.");
     if (fileName.find(u'\0') != std::u16string_view::npos)
         throw FileError("Der Dateiname " + Quoted(fileName) + " enthält ein unzulässiges Zeichen.");
     std::error_code ec;

@@ -21,7 +21,9 @@ namespace varnet::test {
 
 namespace fs = std::filesystem;
 
-inline fs::path FixtureDir() { return fs::path(VARNET_FIXTURE_DIR) / "console"; }
+inline fs::path FixtureDir() {
+    return fs::path(VARNET_FIXTURE_DIR) / "console";
+}
 
 inline std::string ReadText(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -32,7 +34,7 @@ inline std::string ReadText(const fs::path& p) {
 
 // A fresh folder under the system's temp folder, removed with the object.
 class TScratchDir {
-public:
+  public:
     TScratchDir() {
         std::string tmpl = (fs::temp_directory_path() / "varnet-tembrix-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp");
@@ -75,7 +77,8 @@ inline TProcessResult RunProcess(const std::vector<std::string>& argv, const fs:
     const std::string outName = (io.Path / "out").string();
     const std::string errName = (io.Path / "err").string();
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -143,7 +146,8 @@ inline std::string PdfLayoutText(const fs::path& pdf) {
 inline std::string GermanMoney(double value) {
     const long long cents = std::llround(std::fabs(value) * 100.0);
     std::string whole = std::to_string(cents / 100);
-    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, ".");
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, ".");
     const long long rest = cents % 100;
     std::string result = (value < 0 && cents != 0 ? "-" : "") + whole + ",";
     result += static_cast<char>('0' + rest / 10);

@@ -112,8 +112,9 @@ TEST(TembrixCorpus, EveryFileOfTheCorpusInOneRun) {
                 const std::string layout = test::PdfLayoutText(pdf);
                 const std::string total = test::GermanMoney(doc->Total());
                 EXPECT_TRUE(std::regex_search(
-                    layout, std::regex("Gesamtsumme netto +" + std::regex_replace(
-                                           total, std::regex("\\."), "\\.") + "\\n")))
+                    layout,
+                    std::regex("Gesamtsumme netto +" +
+                               std::regex_replace(total, std::regex("\\."), "\\.") + "\\n")))
                     << "total " << total;
             }
             break;

@@ -9,8 +9,8 @@
 namespace varnet {
 namespace {
 
-using test::fs::path;
 using test::TScratchDir;
+using test::fs::path;
 
 // "Seite 1 von N" and "Seite N von N" both stand in the text.
 void ExpectPageFooters(const std::string& text) {
@@ -35,16 +35,29 @@ TEST(TembrixEndToEnd, PricedGaeb2000Bill) {
     const std::string text = test::PdfText(pdf);
     ExpectPageFooters(text);
     ExpectAll(text, {
-        "EP [EUR]", "GP [EUR]", "Quelldatei priced.P86", "GAEB 2000, DA 86",
-        "Erdarbeiten", "Mauerarbeiten", "01.0010", "Baugrube ausheben",
-        "Boden der Klasse 3 bis 5 lösen, laden und abfahren.",
-        "12,500", "1.234,56", "15.432,00",           // 12,5 x 1.234,56
-        "99,99", "299,97",
-        "40,000", "45,50", "1.820,00",
-        "Summe 01 Erdarbeiten", "15.731,97",        // area sum
-        "Summe 02 Mauerarbeiten",
-        "Gesamtsumme netto", "17.551,97",
-    });
+                        "EP [EUR]",
+                        "GP [EUR]",
+                        "Quelldatei priced.P86",
+                        "GAEB 2000, DA 86",
+                        "Erdarbeiten",
+                        "Mauerarbeiten",
+                        "01.0010",
+                        "Baugrube ausheben",
+                        "Boden der Klasse 3 bis 5 lösen, laden und abfahren.",
+                        "12,500",
+                        "1.234,56",
+                        "15.432,00", // 12,5 x 1.234,56
+                        "99,99",
+                        "299,97",
+                        "40,000",
+                        "45,50",
+                        "1.820,00",
+                        "Summe 01 Erdarbeiten",
+                        "15.731,97", // area sum
+                        "Summe 02 Mauerarbeiten",
+                        "Gesamtsumme netto",
+                        "17.551,97",
+                    });
     // A priced bill is always printed without fields.
     EXPECT_EQ(test::ReadText(pdf).find("/AcroForm"), std::string::npos);
 }
@@ -62,12 +75,23 @@ TEST(TembrixEndToEnd, UnpricedXmlBill) {
         const std::string text = test::PdfText(pdf);
         ExpectPageFooters(text);
         ExpectAll(text, {
-            "EP [EUR]", "GAEB DA XML 3.2, DA 83", "Trockenbau", "01.0010",
-            "Metallständerwand", "Ständerwand aus Metallprofilen, beidseitig beplankt.",
-            "1.234,500", "Hinweis: Fugen nach Herstellerangabe.", "Türzarge lackieren", "7,000",
-            "Summe 01 Trockenbau", "Summe 02 Malerarbeiten", "Zusammenstellung",
-            "Gesamtsumme netto", "Gesamtsumme brutto", "Unterschrift / Firmenstempel des Bieters",
-        });
+                            "EP [EUR]",
+                            "GAEB DA XML 3.2, DA 83",
+                            "Trockenbau",
+                            "01.0010",
+                            "Metallständerwand",
+                            "Ständerwand aus Metallprofilen, beidseitig beplankt.",
+                            "1.234,500",
+                            "Hinweis: Fugen nach Herstellerangabe.",
+                            "Türzarge lackieren",
+                            "7,000",
+                            "Summe 01 Trockenbau",
+                            "Summe 02 Malerarbeiten",
+                            "Zusammenstellung",
+                            "Gesamtsumme netto",
+                            "Gesamtsumme brutto",
+                            "Unterschrift / Firmenstempel des Bieters",
+                        });
         if (statisch) ExpectAll(text, {"zzgl. Umsatzsteuer ______ %"});
         EXPECT_EQ(test::ReadText(pdf).find("/AcroForm") != std::string::npos, !statisch);
     }

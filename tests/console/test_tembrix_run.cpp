@@ -13,8 +13,8 @@
 namespace varnet {
 namespace {
 
-using test::fs::path;
 using test::TScratchDir;
+using test::fs::path;
 
 constexpr const char* kUsage =
     "Varnet - wandelt GAEB-Dateien in PDF um  (Brisoll)\n"
@@ -35,13 +35,14 @@ struct TRunResult {
     int Code = -1;
     std::string Out;
     std::string Err;
-    std::string InputLeft;  // what the run left unread on standard input
+    std::string InputLeft; // what the run left unread on standard input
 };
 
 // Runs in this process; consoleProcessCount 2 is a shell's console, 1 a console of its own.
 TRunResult RunInProcess(const std::vector<std::string>& args, int consoleProcessCount = 2) {
     std::vector<std::u16string> wide;
-    for (const auto& a : args) wide.push_back(FromUtf8(a));
+    for (const auto& a : args)
+        wide.push_back(FromUtf8(a));
     std::ostringstream out, err;
     std::istringstream in("erste Zeile\nzweite Zeile\n");
     TRunResult r;
@@ -61,7 +62,7 @@ TEST(TembrixRun, NoArgumentsPrintsUsageAndEndsWith1) {
     EXPECT_EQ(r.Code, 1);
     EXPECT_EQ(r.Out, kUsage);
     EXPECT_EQ(r.Err, "");
-    EXPECT_EQ(r.InputLeft, "erste Zeile\nzweite Zeile\n");   // no pause in a shell's console
+    EXPECT_EQ(r.InputLeft, "erste Zeile\nzweite Zeile\n"); // no pause in a shell's console
 }
 
 TEST(TembrixRun, OwnConsoleWaitsForOneLineAtTheEnd) {
@@ -89,10 +90,11 @@ TEST(TembrixRun, OutputNameWithTwoFilesConvertsNothing) {
     TScratchDir dir;
     dir.Copy("priced.P86", "a.P86");
     dir.Copy("priced.P86", "b.p86");
-    const auto r = RunInProcess({"-o", (dir.Path / "x.pdf").string(), (dir.Path / "*.P86").string()}, 1);
+    const auto r =
+        RunInProcess({"-o", (dir.Path / "x.pdf").string(), (dir.Path / "*.P86").string()}, 1);
     EXPECT_EQ(r.Code, 1);
     EXPECT_EQ(r.Err, "-o ist nur bei einer einzelnen Eingabedatei erlaubt.\n");
-    EXPECT_EQ(r.Out, "");   // and no pause
+    EXPECT_EQ(r.Out, ""); // and no pause
     EXPECT_FALSE(exists(dir.Path / "x.pdf"));
     EXPECT_FALSE(exists(dir.Path / "a.pdf"));
 }
@@ -104,8 +106,8 @@ TEST(TembrixRun, OutputNameWithPatternOfOneFileIsResolvedAgainstTheCurrentFolder
     create_directories(dir.Path / "out");
     // The option word in capitals, before the pattern; "-o" takes the next argument whatever
     // it looks like, even an option word.
-    const auto r = test::RunTembrixBinary({"-O", "../out/-statisch", "../bills/*.x8?"},
-                                          dir.Path / "out");
+    const auto r =
+        test::RunTembrixBinary({"-O", "../out/-statisch", "../bills/*.x8?"}, dir.Path / "out");
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, OkLine(bill, dir.Path / "out" / "-statisch"));
     EXPECT_TRUE(exists(dir.Path / "out" / "-statisch"));
@@ -179,7 +181,7 @@ TEST(TembrixRun, FileNamedTwiceOrMatchedTwiceIsConvertedTwice) {
     auto r = RunInProcess({bill.string(), bill.string()});
     EXPECT_EQ(r.Code, 0) << r.Err;
     EXPECT_EQ(r.Out, line + line);
-    remove(dir.Path / "priced.pdf");   // else "PRICED.*" would match the report too
+    remove(dir.Path / "priced.pdf"); // else "PRICED.*" would match the report too
     r = RunInProcess({(dir.Path / "*.P86").string(), (dir.Path / "PRICED.*").string()});
     EXPECT_EQ(r.Code, 0) << r.Err;
     EXPECT_EQ(r.Out, line + line);
@@ -188,7 +190,7 @@ TEST(TembrixRun, FileNamedTwiceOrMatchedTwiceIsConvertedTwice) {
 TEST(TembrixRun, PatternInAnotherFolderTakesOnlyItsMatchingFiles) {
     TScratchDir dir;
     const path bill = dir.Copy("priced.P86", "bills/priced.P86");
-    dir.Copy("priced.P86", "bills/sub/tiefer.P86");   // subfolders are not searched
+    dir.Copy("priced.P86", "bills/sub/tiefer.P86"); // subfolders are not searched
     dir.Write("bills/liesmich.txt", "kein LV");
     create_directories(dir.Path / "bills" / "ordner.P86");
     create_directories(dir.Path / "work");
@@ -213,7 +215,7 @@ TEST(TembrixRun, ArgumentThatIsNoPathEndsTheRunBeforeAnyConversion) {
     const std::vector<std::vector<std::string>> calls = {
         {bill.string(), ""},
         {bill.string(), "   "},
-        {bill.string(), (dir.Path / "fehlt" / "*.P86").string()},   // a pattern's folder is missing
+        {bill.string(), (dir.Path / "fehlt" / "*.P86").string()}, // a pattern's folder is missing
         {bill.string(), "-o", " "},
     };
     for (const auto& call : calls) {

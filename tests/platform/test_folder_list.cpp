@@ -22,21 +22,21 @@ TEST(MatchesWildcard, TableOfCases) {
         bool match;
     };
     const Case cases[] = {
-        {u"LV.P83", u"*.p83", true},          // ASCII case ignored
+        {u"LV.P83", u"*.p83", true}, // ASCII case ignored
         {u"lv.p83", u"*.P83", true},
         {u"LV.P83", u"*.P8?", true},
-        {u"LV.P8", u"*.P8?", false},          // "?" needs exactly one character
+        {u"LV.P8", u"*.P8?", false}, // "?" needs exactly one character
         {u"LV.P833", u"*.P8?", false},
         {u"LV.P83", u"LV*", true},
-        {u"LV", u"LV*", true},                // "*" may stand for nothing
+        {u"LV", u"LV*", true}, // "*" may stand for nothing
         {u"", u"*", true},
         {u"", u"?", false},
         {u"a.b.c", u"*.c", true},
-        {u"abcbcd", u"a*bcd", true},          // needs the star to move on after a false start
+        {u"abcbcd", u"a*bcd", true}, // needs the star to move on after a false start
         {u"abcbce", u"a*bcd", false},
         {u"Gebäude.x83", u"GEBÄUDE.X83", false}, // only ASCII letters fold
         {u"Gebäude.x83", u"GEBäUDE.X83", true},
-        {u"README", u"*.*", true},            // "*.*" matches every file, dot or not
+        {u"README", u"*.*", true}, // "*.*" matches every file, dot or not
         {u"README", u"*.?*", false},
         {u"x", u"**?**", true},
         {u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", u"*a*a*a*a*a*a*a*a*c", false},
@@ -45,6 +45,8 @@ TEST(MatchesWildcard, TableOfCases) {
         EXPECT_EQ(MatchesWildcard(cases[i].name, cases[i].pattern), cases[i].match) << "case " << i;
 }
 
+// Below: file names the POSIX way (the Windows rules are tested in test_platform_windows.cpp).
+#ifndef _WIN32
 TEST(FileNames, NamePartsAndExtensions) {
     EXPECT_EQ(NameStart(u"/a/b/c.P83"), 5u);
     EXPECT_EQ(NameStart(u"c.P83"), 0u);
@@ -53,15 +55,15 @@ TEST(FileNames, NamePartsAndExtensions) {
     EXPECT_EQ(NamePart(u"/a/b/"), u"");
 
     EXPECT_EQ(ChangeExtension(u"/a/LV.P83", u".pdf"), u"/a/LV.pdf");
-    EXPECT_EQ(ChangeExtension(u"/a/LV", u".pdf"), u"/a/LV.pdf");          // appended
+    EXPECT_EQ(ChangeExtension(u"/a/LV", u".pdf"), u"/a/LV.pdf"); // appended
     EXPECT_EQ(ChangeExtension(u"/a/LV.2024.x83", u".pdf"), u"/a/LV.2024.pdf");
-    EXPECT_EQ(ChangeExtension(u"/a.b/LV", u".pdf"), u"/a.b/LV.pdf");      // dot in the folder
-    EXPECT_EQ(ChangeExtension(u"/a/.LV", u".pdf"), u"/a/.LV.pdf");        // leading dot
+    EXPECT_EQ(ChangeExtension(u"/a.b/LV", u".pdf"), u"/a.b/LV.pdf"); // dot in the folder
+    EXPECT_EQ(ChangeExtension(u"/a/.LV", u".pdf"), u"/a/.LV.pdf");   // leading dot
     EXPECT_EQ(ChangeExtension(u"/a/LV.pdf", u".pdf"), u"/a/LV.pdf");
 }
 
 class FolderListTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "varnet-folder-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
@@ -87,7 +89,7 @@ TEST_F(FolderListTest, FullPathResolvesAgainstTheCurrentFolder) {
     EXPECT_EQ(FullPath(u"./x/../LV.P83"), base + u"/LV.P83");
     EXPECT_EQ(FullPath(u"..//sub/./LV.P83"), base + u"/LV.P83");
     EXPECT_EQ(FullPath(u"/tmp/../tmp/a"), u"/tmp/a");
-    EXPECT_EQ(FullPath(u"fehlt/*.P83"), base + u"/fehlt/*.P83");   // existence is not tested
+    EXPECT_EQ(FullPath(u"fehlt/*.P83"), base + u"/fehlt/*.P83"); // existence is not tested
 }
 
 TEST_F(FolderListTest, FullPathRefusesNamesThatAreNoPaths) {
@@ -100,9 +102,9 @@ TEST_F(FolderListTest, ListsOnlyFilesOfTheFolderItself) {
     Touch("a.P83");
     Touch("B.p83");
     Touch("c.x83");
-    fs::create_directory(dir_ / "folder.P83");   // a folder that matches is no file
+    fs::create_directory(dir_ / "folder.P83"); // a folder that matches is no file
     fs::create_directory(dir_ / "sub");
-    Touch("sub/d.P83");                         // subfolders are not searched
+    Touch("sub/d.P83"); // subfolders are not searched
     fs::create_symlink(dir_ / "a.P83", dir_ / "link.P83");
     fs::create_symlink(dir_ / "sub", dir_ / "dirlink.P83");
 
@@ -121,6 +123,8 @@ TEST_F(FolderListTest, MissingFolderIsAnError) {
     Touch("datei");
     EXPECT_THROW(ListFolderFiles(Dir() + u"datei/"), FileError);
 }
+
+#endif // _WIN32
 
 } // namespace
 } // namespace varnet::platform
