@@ -14,7 +14,9 @@ namespace {
 // The format is told from this much of the file's start.
 constexpr std::size_t kHeadBytes = 4096;
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // A GAEB 90 text record: "T0", "T1" or "T9" in the first two columns of an 80-column
 // line that ends with its six-digit running number. Real GAEB 90 files often start so.

@@ -24,7 +24,9 @@ std::u16string FromXmlChars(const xmlChar* s) {
     return s ? FromUtf8(reinterpret_cast<const char*>(s)) : std::u16string();
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
 
 // The name after the last colon: libxml2 keeps "p:Name" whole when the prefix is undeclared.
 std::string_view LocalName(const xmlNode* node) {
@@ -64,7 +66,8 @@ void AppendText(const xmlNode* node, std::string& out) {
     case XML_ATTRIBUTE_NODE:
     case XML_DOCUMENT_NODE:
     case XML_DOCUMENT_FRAG_NODE:
-        for (const xmlNode* c = node->children; c; c = c->next) AppendText(c, out);
+        for (const xmlNode* c = node->children; c; c = c->next)
+            AppendText(c, out);
         break;
     default:
         break;
@@ -106,7 +109,8 @@ void OnXmlError(void* user, xmlErrorPtr err) {
     auto* errors = ctxt ? static_cast<TParseErrors*>(ctxt->_private) : nullptr;
     if (!errors || !err || !err->message) return;
     std::string msg(err->message);
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' '))
+        msg.pop_back();
     if (err->level == XML_ERR_FATAL && errors->FirstFatal.empty()) {
         errors->FirstFatal = msg;
         errors->FatalLine = err->line;
@@ -143,9 +147,9 @@ std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
     ctxt->sax->serror = &OnXmlError;
     ctxt->userData = ctxt.get();
 
-    xmlDocPtr raw = xmlCtxtReadMemory(ctxt.get(), reinterpret_cast<const char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()), name.c_str(), nullptr,
-                                      kParseOptions);
+    xmlDocPtr raw =
+        xmlCtxtReadMemory(ctxt.get(), reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<int>(bytes.size()), name.c_str(), nullptr, kParseOptions);
     std::shared_ptr<xmlDoc> doc(raw, [](xmlDoc* d) {
         if (d) xmlFreeDoc(d);
     });
@@ -209,7 +213,8 @@ std::u16string NodeXml(const xmlNode* node) {
 
 std::string LocalNameLower(const xmlNode* node) {
     std::string name(LocalName(node));
-    for (auto& c : name) c = LowerAscii(c);
+    for (auto& c : name)
+        c = LowerAscii(c);
     return name;
 }
 
@@ -224,9 +229,8 @@ std::u16string FormatIsoDate(std::u16string_view s) {
 }
 
 std::u16string PadDigits(std::u16string_view s, int len) {
-    const bool allDigits = std::all_of(s.begin(), s.end(), [](char16_t c) {
-        return c >= u'0' && c <= u'9';
-    });
+    const bool allDigits =
+        std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
     if (s.empty() || !allDigits || len <= 0 || s.size() >= static_cast<std::size_t>(len))
         return std::u16string(s);
     return std::u16string(static_cast<std::size_t>(len) - s.size(), u'0') + std::u16string(s);
@@ -261,7 +265,9 @@ std::unique_ptr<TGaebDoc> TXmlLoader::LoadBytes(std::span<const std::uint8_t> by
     return doc;
 }
 
-int TXmlLoader::LevelLen(std::size_t n) const { return n < FLens.size() ? FLens[n] : 0; }
+int TXmlLoader::LevelLen(std::size_t n) const {
+    return n < FLens.size() ? FLens[n] : 0;
+}
 
 void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
     const xmlNode* info = FindChild(root, u"GAEBInfo");

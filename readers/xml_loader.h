@@ -42,7 +42,7 @@ std::u16string JoinOZ(std::u16string_view parent, std::u16string_view own);
 inline constexpr int kMaxOzLevelLength = 100;
 
 class TXmlLoader {
-public:
+  public:
     // Reads the whole file (other writers denied) and parses it from memory.
     // Throws platform::FileError when unreadable, varnet::Error when not well-formed.
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName);
@@ -50,7 +50,7 @@ public:
     std::unique_ptr<TGaebDoc> LoadBytes(std::span<const std::uint8_t> bytes,
                                         std::u16string_view fileName);
 
-private:
+  private:
     int LevelLen(std::size_t n) const;
     void ReadHeader(TGaebDoc& doc, const xmlNode* root);
     void WalkBody(const xmlNode* body, std::u16string_view parentOZ, std::size_t level,

@@ -6,7 +6,9 @@
 namespace varnet {
 
 namespace {
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 } // namespace
 
 std::u16string CollapseWhitespace(std::u16string_view s) {
@@ -40,8 +42,7 @@ TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited) {
         if (c != u' ') css += (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     if (css.find(u"font-weight:bold") != std::u16string::npos) style.Include(rsBold);
     if (css.find(u"font-style:italic") != std::u16string::npos) style.Include(rsItalic);
-    if (css.find(u"text-decoration:underline") != std::u16string::npos)
-        style.Include(rsUnderline);
+    if (css.find(u"text-decoration:underline") != std::u16string::npos) style.Include(rsUnderline);
     return style;
 }
 

@@ -23,7 +23,7 @@ std::u16string Fixture(const char* name) {
 
 // A scratch folder of its own per test program run.
 class LoadDocumentFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FDir = std::filesystem::path(VARNET_BINARY_DIR) / "test_load_document" /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -54,11 +54,16 @@ std::string MessageOf(std::u16string_view file) {
 
 TEST_F(LoadDocumentFiles, RefusesGaeb90AndUnknownHeads) {
     const std::string record80 = "T1" + std::string(72, ' ') + "000001";
-    struct Case { std::string content; const char* message; };
+    struct Case {
+        std::string content;
+        const char* message;
+    };
     const Case cases[] = {
         {"00        83L", kGaeb90},
         {"\r\n  \t01Leistungsverzeichnis", kGaeb90},
-        {"\xEF\xBB\xBF" "12", kGaeb90},
+        {"\xEF\xBB\xBF"
+         "12",
+         kGaeb90},
         {"1A", kUnknown},
         {"1", kUnknown},
         {"", kUnknown},
@@ -71,7 +76,7 @@ TEST_F(LoadDocumentFiles, RefusesGaeb90AndUnknownHeads) {
         {"t9" + std::string(72, ' ') + "000001\n00", kGaeb90},
         {record80, kGaeb90},
         {"T2" + std::string(72, ' ') + "000001\r\n", kUnknown},
-        {"T0" + std::string(71, ' ') + "000001\r\n", kUnknown},  // 79 columns
+        {"T0" + std::string(71, ' ') + "000001\r\n", kUnknown}, // 79 columns
         {"T0" + std::string(72, ' ') + "00000X\r\n", kUnknown},
         {"T0 Vorbemerkung\r\n", kUnknown},
     };
@@ -94,14 +99,18 @@ TEST_F(LoadDocumentFiles, ToldByContentNeverByName) {
 }
 
 TEST_F(LoadDocumentFiles, XmlRecognisedByDeclarationOrGaebTagInTheHead) {
-    struct Case { std::string content; const char16_t* prj; };
+    struct Case {
+        std::string content;
+        const char16_t* prj;
+    };
     const Case cases[] = {
         {"\xEF\xBB\xBF<?xml version=\"1.0\"?><GAEB><PrjInfo><NamePrj>A</NamePrj></PrjInfo></GAEB>",
          u"A"},
         {"<?xml version=\"1.0\"?><X><PrjInfo><NamePrj>B</NamePrj></PrjInfo></X>", u"B"},
         {"<gaeb xmlns=\"urn:x\"><PrjInfo><NamePrj>C</NamePrj></PrjInfo></gaeb>", u"C"},
-        {"<!-- " + std::string(3000, 'x') + " --><GAEB><PrjInfo><NamePrj>D</NamePrj>"
-         "</PrjInfo></GAEB>",
+        {"<!-- " + std::string(3000, 'x') +
+             " --><GAEB><PrjInfo><NamePrj>D</NamePrj>"
+             "</PrjInfo></GAEB>",
          u"D"},
     };
     int n = 0;
@@ -111,8 +120,8 @@ TEST_F(LoadDocumentFiles, XmlRecognisedByDeclarationOrGaebTagInTheHead) {
     }
     // Blanks and capitals before the declaration still send the file to the XML reader,
     // which then finds it not well-formed.
-    EXPECT_TRUE(MessageOf(Write("blank", "\r\n <?XML version=\"1.0\"?><X/>"))
-                    .starts_with("Die XML-Datei"));
+    EXPECT_TRUE(
+        MessageOf(Write("blank", "\r\n <?XML version=\"1.0\"?><X/>")).starts_with("Die XML-Datei"));
     // Only the first 4096 bytes are looked at.
     EXPECT_EQ(MessageOf(Write("late", "<!--" + std::string(5000, '-') + "--><GAEB/>")), kUnknown);
 }

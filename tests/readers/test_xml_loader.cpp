@@ -51,8 +51,8 @@ TEST(XmlLoader, ReadsTheHeader) {
     EXPECT_EQ(doc->Waehrung, u"EUR"); // the award's currency wins over the project's
     EXPECT_EQ(doc->DP, u"83");
     EXPECT_EQ(doc->VergNr, u"V-2024-17");
-    const std::vector<std::u16string> address = {u"Stadt Musterhausen", u"Bauamt",
-                                                 u"Marktplatz 1", u"12345 Musterhausen"};
+    const std::vector<std::u16string> address = {u"Stadt Musterhausen", u"Bauamt", u"Marktplatz 1",
+                                                 u"12345 Musterhausen"};
     EXPECT_EQ(doc->AGAdresse, address);
     EXPECT_EQ(doc->LVName, u"LV 1");
     EXPECT_EQ(doc->LVBez, u"Rohbau");
@@ -209,14 +209,17 @@ TEST(XmlLoader, LevelLengthsAndNumbering) {
         "<BoQCtgy RNoPart=\"1\"><BoQBody><BoQCtgy RNoPart=\"1\"><BoQBody><Itemlist>"
         "<Item RNoPart=\"10\" RNoIndex=\"B\"/></Itemlist></BoQBody></BoQCtgy></BoQBody></BoQCtgy>";
     const Case cases[] = {
-        {Level("BoQLevel", "2") + Level("BoQLevel", "2") + Level("Item", "4"), {2, 2, 4},
+        {Level("BoQLevel", "2") + Level("BoQLevel", "2") + Level("Item", "4"),
+         {2, 2, 4},
          u"01.01.0010B"},
-        {Level("BoQLevel", "1") + Level("Index", "3") + Level("Item", " 3 "), {1, 3},
+        {Level("BoQLevel", "1") + Level("Index", "3") + Level("Item", " 3 "),
+         {1, 3},
          u"1.1.010B"}, // the second level has no length
         {Level("BoQLevel", "x") + Level("BoQLevel", "-2"), {0, -2, 0}, u"1.1.10B"},
         // A length beyond any real layout reads as 0; the limit itself still pads.
         {Level("BoQLevel", "100") + Level("BoQLevel", "101") + Level("Item", "99999999999"),
-         {100, 0, 0}, nullptr},
+         {100, 0, 0},
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bkdn);

@@ -18,7 +18,10 @@ std::string Markup(const std::string& inner) {
 } // namespace
 
 TEST(XmlMarkup, ConvertsTextMarkupToParagraphs) {
-    struct Case { const char* xml; const char* expected; };
+    struct Case {
+        const char* xml;
+        const char* expected;
+    };
     const Case cases[] = {
         {"<p>Eins</p><p>Zwei</p>", "Eins¶Zwei"},
         {"<p>Normal <b>fett</b> wieder</p>", "Normal |b:fett| wieder"},
@@ -39,8 +42,7 @@ TEST(XmlMarkup, ConvertsTextMarkupToParagraphs) {
         {"<p>a \t\r\n  b</p>", "a b"},
         {"<p><![CDATA[<b>kein</b>   Tag]]></p>", "<b>kein</b> Tag"},
         {"<p>a<!-- weg -->b<?pi weg?></p>", "ab"},
-        {"<h:div xmlns:h=\"http://www.w3.org/1999/xhtml\">x</h:div><DIV>y</DIV><P>z</P>",
-         "x¶y¶z"},
+        {"<h:div xmlns:h=\"http://www.w3.org/1999/xhtml\">x</h:div><DIV>y</DIV><P>z</P>", "x¶y¶z"},
         // A p right after text ends that paragraph first; a p at a paragraph start does not
         // leave an empty one.
         {"vorher<p>innen</p>nachher", "vorher¶innen¶nachher"},
@@ -48,7 +50,8 @@ TEST(XmlMarkup, ConvertsTextMarkupToParagraphs) {
         {"<p>x</p><p/><p>y</p>", "x¶¶y"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(Markup(c.xml), c.expected) << c.xml;
+    for (const auto& c : cases)
+        EXPECT_EQ(Markup(c.xml), c.expected) << c.xml;
 }
 
 TEST(XmlMarkup, LooksOnlyAtTheContentOfTheElementItself) {
@@ -126,20 +129,27 @@ TEST(XmlDom, NodeXmlSerialisesTheElementWithItsContent) {
 }
 
 TEST(XmlOz, PadDigitsJoinOzAndFormatIsoDate) {
-    struct PadCase { const char16_t* s; int len; const char16_t* expected; };
-    const PadCase pads[] = {
-        {u"1", 2, u"01"},     {u"10", 4, u"0010"}, {u"A1", 4, u"A1"},
-        {u"12345", 4, u"12345"}, {u"", 3, u""},    {u"7", 0, u"7"},
-        {u"7", -2, u"7"},     {u"1 ", 3, u"1 "},
+    struct PadCase {
+        const char16_t* s;
+        int len;
+        const char16_t* expected;
     };
-    for (const auto& c : pads) EXPECT_EQ(PadDigits(c.s, c.len), c.expected) << c.len;
+    const PadCase pads[] = {
+        {u"1", 2, u"01"}, {u"10", 4, u"0010"}, {u"A1", 4, u"A1"}, {u"12345", 4, u"12345"},
+        {u"", 3, u""},    {u"7", 0, u"7"},     {u"7", -2, u"7"},  {u"1 ", 3, u"1 "},
+    };
+    for (const auto& c : pads)
+        EXPECT_EQ(PadDigits(c.s, c.len), c.expected) << c.len;
 
     EXPECT_EQ(JoinOZ(u"", u"01"), u"01");
     EXPECT_EQ(JoinOZ(u"01", u"02"), u"01.02");
     EXPECT_EQ(JoinOZ(u"01", u""), u"01");
     EXPECT_EQ(JoinOZ(u"", u""), u"");
 
-    struct DateCase { const char16_t* s; const char16_t* expected; };
+    struct DateCase {
+        const char16_t* s;
+        const char16_t* expected;
+    };
     const DateCase dates[] = {
         {u"2024-03-15", u"15.03.2024"},
         {u"2024-03-15T10:30:00+01:00", u"15.03.2024"},
@@ -147,5 +157,6 @@ TEST(XmlOz, PadDigitsJoinOzAndFormatIsoDate) {
         {u"2024-3-15", u"2024-3-15"},
         {u"", u""},
     };
-    for (const auto& c : dates) EXPECT_EQ(FormatIsoDate(c.s), c.expected);
+    for (const auto& c : dates)
+        EXPECT_EQ(FormatIsoDate(c.s), c.expected);
 }

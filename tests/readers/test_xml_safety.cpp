@@ -53,9 +53,11 @@ TEST(XmlSafety, NestedEntitiesDoNotExpand) {
 TEST(XmlSafety, ExcessiveNestingIsRefusedNotRecursedInto) {
     // The parser's depth limit bounds every recursive walk over the DOM.
     std::string xml = "<GAEB><Award><AddText>";
-    for (int i = 0; i < 5000; ++i) xml += "<p>";
+    for (int i = 0; i < 5000; ++i)
+        xml += "<p>";
     xml += "x";
-    for (int i = 0; i < 5000; ++i) xml += "</p>";
+    for (int i = 0; i < 5000; ++i)
+        xml += "</p>";
     xml += "</AddText></Award></GAEB>";
     TXmlLoader loader;
     EXPECT_THROW(loader.LoadBytes({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
