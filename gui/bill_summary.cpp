@@ -15,8 +15,10 @@ void CountItems(const std::vector<std::unique_ptr<TGaebItem>>& list, int& positi
         const auto* items = pending.back();
         pending.pop_back();
         for (const auto& item : *items) {
-            if (item->Kind == gkPosition) ++positions;
-            else if (item->Kind == gkBereich) ++areas;
+            if (item->Kind == gkPosition)
+                ++positions;
+            else if (item->Kind == gkBereich)
+                ++areas;
             if (!item->Children.empty()) pending.push_back(&item->Children);
         }
     }
@@ -26,7 +28,8 @@ std::u16string FormatAmount(double value) {
     if (!std::isfinite(value)) value = 0;
     char buf[400];
     // Correctly rounded from the binary value, and free of any locale.
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 2);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 2);
     const std::string plain(buf, res.ptr);
     const std::size_t point = plain.find('.');
     const std::string whole = plain.substr(0, point);
@@ -38,7 +41,8 @@ std::u16string FormatAmount(double value) {
         out += static_cast<char16_t>(whole[i]);
     }
     out += u',';
-    for (std::size_t i = point + 1; i < plain.size(); ++i) out += static_cast<char16_t>(plain[i]);
+    for (std::size_t i = point + 1; i < plain.size(); ++i)
+        out += static_cast<char16_t>(plain[i]);
     return out;
 }
 

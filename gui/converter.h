@@ -10,7 +10,7 @@
 namespace varnet {
 
 class TConverter {
-public:
+  public:
     virtual ~TConverter() = default;
     // Throws with a German message when the file cannot be read or is not supported.
     virtual std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) = 0;

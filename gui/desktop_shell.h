@@ -7,7 +7,7 @@
 namespace varnet {
 
 class TDesktopShell {
-public:
+  public:
     virtual ~TDesktopShell() = default;
     // select: show the file selected in the file manager instead of opening it.
     virtual void Open(const QString& path, bool select) = 0;

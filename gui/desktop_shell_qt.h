@@ -9,7 +9,7 @@
 namespace varnet {
 
 class TQtDesktopShell final : public TDesktopShell {
-public:
+  public:
     void Open(const QString& path, bool select) override;
 };
 

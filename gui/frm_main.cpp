@@ -180,10 +180,11 @@ void TFrmMain::BuildControls() {
     footerText->setAlignment(Qt::AlignCenter);
 
     AddLabel(this, 24, 150, u"GAEB-Datei in PDF umwandeln"_s, 18, true, colors::Black);
-    QLabel* hint = AddLabel(this, 24, 180,
-                            u"Unterstützt GAEB 2000 (P81–P86) und GAEB DA XML (X81–X86). Wählen Sie "
-                            u"eine Datei aus oder ziehen Sie sie in dieses Fenster."_s,
-                            12, false, colors::TextGrey);
+    QLabel* hint =
+        AddLabel(this, 24, 180,
+                 u"Unterstützt GAEB 2000 (P81–P86) und GAEB DA XML (X81–X86). Wählen Sie "
+                 u"eine Datei aus oder ziehen Sie sie in dieses Fenster."_s,
+                 12, false, colors::TextGrey);
     hint->setGeometry(24, 180, 630, 36);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -250,15 +251,16 @@ void TFrmMain::btnOpenClick() {
 
 void TFrmMain::ChooseFile() {
     if (FBusy) return;
-    const QString filter = u"GAEB-Dateien (P8x, X8x, D8x, B8x, XML)|"_s + GaebFileFilter() +
-                           u"|Alle Dateien|*.*"_s;
+    const QString filter =
+        u"GAEB-Dateien (P8x, X8x, D8x, B8x, XML)|"_s + GaebFileFilter() + u"|Alle Dateien|*.*"_s;
     const std::optional<QString> chosen =
         FDialogs->OpenFile(this, u"GAEB-Datei auswählen"_s, filter, FLastDir);
     if (chosen)
         ProcessFile(*chosen, true);
     else
-        SetStatus(u"Keine Datei ausgewählt. Über „GAEB-Datei öffnen …“ oder per Drag & Drop starten."_s,
-                  true);
+        SetStatus(
+            u"Keine Datei ausgewählt. Über „GAEB-Datei öffnen …“ oder per Drag & Drop starten."_s,
+            true);
 }
 
 void TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
@@ -394,7 +396,7 @@ void TFrmMain::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             ProcessFile(url.toLocalFile(), false);
-            break;  // the other dropped files are ignored
+            break; // the other dropped files are ignored
         }
     }
 }

@@ -31,11 +31,11 @@ inline const QColor ErrorRed = QColor::fromRgba(0xFFFF0000);
 inline constexpr int StartDelayMs = 300;
 
 class TFrmMain : public QWidget {
-public:
+  public:
     // args: the program's arguments without the program name. The converter, dialogs and
     // shell are borrowed and must outlive the window.
-    TFrmMain(QStringList args, TConverter& converter, TWindowDialogs& dialogs,
-             TDesktopShell& shell, QWidget* parent = nullptr);
+    TFrmMain(QStringList args, TConverter& converter, TWindowDialogs& dialogs, TDesktopShell& shell,
+             QWidget* parent = nullptr);
 
     QLabel* imgLogo = nullptr;
     QLabel* lblStatus = nullptr;
@@ -65,13 +65,13 @@ public:
     // Qt's buttons and check boxes take "&" as an accelerator mark; doubled, it shows as one.
     static QString EscapeAmp(const QString& text);
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     QLabel* AddLabel(QWidget* parent, int x, int y, const QString& text, int size, bool bold,
                      const QColor& color);
@@ -82,12 +82,12 @@ private:
     void CenterOnScreen();
 
     QStringList FArgs;
-    TConverter* FConverter;    // borrowed, see the constructor
-    TWindowDialogs* FDialogs;  // borrowed
-    TDesktopShell* FShell;     // borrowed
-    int FDockedTop = 0;        // bands docked so far at the top and bottom edges
+    TConverter* FConverter;   // borrowed, see the constructor
+    TWindowDialogs* FDialogs; // borrowed
+    TDesktopShell* FShell;    // borrowed
+    int FDockedTop = 0;       // bands docked so far at the top and bottom edges
     int FDockedBottom = 0;
-    bool FBusy = false;        // a conversion runs; status updates let events in meanwhile
+    bool FBusy = false; // a conversion runs; status updates let events in meanwhile
 };
 
 } // namespace varnet

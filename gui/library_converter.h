@@ -6,7 +6,7 @@
 namespace varnet {
 
 class TLibraryConverter final : public TConverter {
-public:
+  public:
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override;
     void Export(const TGaebDoc& doc, std::u16string_view target, std::u16string_view source,
                 bool formular) override;

@@ -43,7 +43,7 @@ std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const QString& titl
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(QtNameFilters(filter));
     dialog.setDefaultSuffix(defaultExt);
-    dialog.selectFile(proposed);  // its folder becomes the start folder
+    dialog.selectFile(proposed); // its folder becomes the start folder
     // Qt asks before overwriting an existing file unless told otherwise.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();

@@ -6,7 +6,7 @@
 namespace varnet {
 
 class TQtDialogs final : public TWindowDialogs {
-public:
+  public:
     std::optional<QString> OpenFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& startDir) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& filter,

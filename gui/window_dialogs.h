@@ -10,7 +10,7 @@ class QWidget;
 namespace varnet {
 
 class TWindowDialogs {
-public:
+  public:
     virtual ~TWindowDialogs() = default;
     // Filters are "description|patterns|description|patterns", patterns joined by ";".
     // Both return the chosen file, or nothing when the user cancels.

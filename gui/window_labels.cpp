@@ -6,7 +6,8 @@
 namespace varnet {
 
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        OnClick) {
         OnClick(*this);
         return;
     }

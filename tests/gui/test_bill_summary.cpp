@@ -53,11 +53,10 @@ TEST(BillSummary, PricedBillShowsTheNetTotal) {
 TEST(BillSummary, UnpricedBillHasNoTotal) {
     auto doc = Bill(u"83");
     doc->Items.emplace_back(std::make_unique<TGaebItem>(gkPosition));
-    EXPECT_EQ(Utf8(BillSummary(*doc)),
-              "Projekt: Sporthalle (P-17)\r\n"
-              "LV: LV 3 – Dach\r\n"
-              "Format: GAEB 2000, DA 83 – Angebotsaufforderung\r\n"
-              "1 Positionen in 0 Bereichen");
+    EXPECT_EQ(Utf8(BillSummary(*doc)), "Projekt: Sporthalle (P-17)\r\n"
+                                       "LV: LV 3 – Dach\r\n"
+                                       "Format: GAEB 2000, DA 83 – Angebotsaufforderung\r\n"
+                                       "1 Positionen in 0 Bereichen");
 }
 
 TEST(BillSummary, ProjectAndBillTexts) {
@@ -86,7 +85,8 @@ TEST(BillSummary, ProjectAndBillTexts) {
 TEST(BillSummary, DeepTreesAreCounted) {
     TGaebDoc doc;
     TGaebItem* area = doc.Items.emplace_back(std::make_unique<TGaebItem>(gkBereich)).get();
-    for (int i = 0; i < 100000; ++i) area = &area->AddChild(gkBereich);
+    for (int i = 0; i < 100000; ++i)
+        area = &area->AddChild(gkBereich);
     area->AddChild(gkPosition);
     int positions = 0, areas = 0;
     CountItems(doc.Items, positions, areas);
@@ -98,7 +98,8 @@ TEST(BillSummary, DeepTreesAreCounted) {
         chain.push_back(std::move(list->front()));
         list = &chain.back()->Children;
     }
-    while (!chain.empty()) chain.pop_back();
+    while (!chain.empty())
+        chain.pop_back();
 }
 
 TEST(FormatAmount, GermanGrouping) {
@@ -111,14 +112,15 @@ TEST(FormatAmount, GermanGrouping) {
         {0.004, "0,00"},
         {-0.004, "0,00"},
         {0.5, "0,50"},
-        {999.995, "1.000,00"},  // 999.995 is stored just above the half
+        {999.995, "1.000,00"}, // 999.995 is stored just above the half
         {1000, "1.000,00"},
         {-1234.5, "-1.234,50"},
         {1234567.891, "1.234.567,89"},
         {123456789012.0, "123.456.789.012,00"},
         {std::numeric_limits<double>::quiet_NaN(), "0,00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Utf8(FormatAmount(c.value)), c.text) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8(FormatAmount(c.value)), c.text) << c.value;
 }
 
 TEST(FileNames, PdfTargetAndParts) {
@@ -155,7 +157,8 @@ TEST(FileNames, GaebPatterns) {
 }
 
 TEST(FileNames, QtNameFiltersKeepBothCases) {
-    const QStringList filters = QtNameFilters(QStringLiteral("GAEB (P8x)|*.p81;*.x83|Alle Dateien|*.*"));
+    const QStringList filters =
+        QtNameFilters(QStringLiteral("GAEB (P8x)|*.p81;*.x83|Alle Dateien|*.*"));
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0].toStdString(), "GAEB (P8x) (*.p81 *.P81 *.x83 *.X83)");
     EXPECT_EQ(filters[1].toStdString(), "Alle Dateien (*)");

@@ -82,7 +82,7 @@ template <typename T> T* FindByText(QWidget& root, const QString& text) {
 class TestFrmMain : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir FTmp;
     QString Bill(const QString& name, const QByteArray& content = "bill") {
         const QString path = FTmp.filePath(name);
@@ -90,7 +90,7 @@ private:
         return path;
     }
 
-private slots:
+  private slots:
     void initialState() {
         TRig rig;
         TFrmMain& w = *rig.Window;
@@ -128,13 +128,14 @@ private slots:
 
     void layout_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QRect>("place");  // width -1: the label sizes itself to its text
+        QTest::addColumn<QRect>("place"); // width -1: the label sizes itself to its text
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("maker") << u"Brisoll"_s << QRect(262, 16, -1, 0) << 17 << true << colors::MakerGrey;
-        QTest::newRow("address") << u"Musterstraße 1  ·  00000 Musterstadt"_s << QRect(262, 46, -1, 0)
-                                 << 12 << false << colors::TextGrey;
+        QTest::newRow("maker") << u"Brisoll"_s << QRect(262, 16, -1, 0) << 17 << true
+                               << colors::MakerGrey;
+        QTest::newRow("address") << u"Musterstraße 1  ·  00000 Musterstadt"_s
+                                 << QRect(262, 46, -1, 0) << 12 << false << colors::TextGrey;
         QTest::newRow("phone") << u"Telefon +49 (0) 000 000000-0"_s << QRect(262, 66, -1, 0) << 12
                                << false << colors::TextGrey;
         QTest::newRow("e-mail") << u"info@brisoll.invalid"_s << QRect(262, 88, -1, 0) << 12 << false
@@ -143,12 +144,14 @@ private slots:
                              << colors::AccentGreen;
         QTest::newRow("title") << u"GAEB-Datei in PDF umwandeln"_s << QRect(24, 150, -1, 0) << 18
                                << true << colors::Black;
-        QTest::newRow("hint") << u"Unterstützt GAEB 2000 (P81–P86) und GAEB DA XML (X81–X86). Wählen "
-                                 u"Sie eine Datei aus oder ziehen Sie sie in dieses Fenster."_s
-                              << QRect(24, 180, 630, 36) << 12 << false << colors::TextGrey;
-        QTest::newRow("file caption") << u"Datei"_s << QRect(24, 284, -1, 0) << 12 << true << colors::Black;
-        QTest::newRow("content caption") << u"Inhalt"_s << QRect(24, 308, -1, 0) << 12 << true
-                                         << colors::Black;
+        QTest::newRow("hint")
+            << u"Unterstützt GAEB 2000 (P81–P86) und GAEB DA XML (X81–X86). Wählen "
+               u"Sie eine Datei aus oder ziehen Sie sie in dieses Fenster."_s
+            << QRect(24, 180, 630, 36) << 12 << false << colors::TextGrey;
+        QTest::newRow("file caption")
+            << u"Datei"_s << QRect(24, 284, -1, 0) << 12 << true << colors::Black;
+        QTest::newRow("content caption")
+            << u"Inhalt"_s << QRect(24, 308, -1, 0) << 12 << true << colors::Black;
         QTest::newRow("status") << u"Bereit."_s << QRect(24, 446, 632, 20) << 12 << false
                                 << colors::TextGrey;
     }
@@ -162,8 +165,10 @@ private slots:
         QLabel* label = FindByText<QLabel>(*rig.Window, text);
         QVERIFY2(label, qPrintable(text));
         QCOMPARE(label->pos(), place.topLeft());
-        if (place.width() >= 0) QCOMPARE(label->size(), place.size());
-        else QVERIFY(label->width() >= label->sizeHint().width());
+        if (place.width() >= 0)
+            QCOMPARE(label->size(), place.size());
+        else
+            QVERIFY(label->width() >= label->sizeHint().width());
         QCOMPARE(label->font().pixelSize(), size);
         QCOMPARE(label->font().bold(), bold);
         QCOMPARE(TextColor(label), color);
@@ -175,7 +180,8 @@ private slots:
         QCOMPARE(w.btnOpen->geometry(), QRect(24, 226, 200, 34));
         QCOMPARE(w.btnOpen->text(), u"GAEB-Datei öffnen …"_s);
         QCOMPARE(w.chkFormular->geometry(), QRect(244, 222, 420, 20));
-        QCOMPARE(w.chkFormular->text(), u"Ausfüllbares PDF (EP eintragen, Summen rechnen automatisch)"_s);
+        QCOMPARE(w.chkFormular->text(),
+                 u"Ausfüllbares PDF (EP eintragen, Summen rechnen automatisch)"_s);
         QCOMPARE(w.chkOpenAfter->geometry(), QRect(244, 244, 420, 20));
         QCOMPARE(w.chkOpenAfter->text(), u"PDF nach dem Erstellen öffnen"_s);
         QCOMPARE(w.btnPdf->geometry(), QRect(24, 402, 150, 30));
@@ -280,7 +286,7 @@ private slots:
         TRig rig;
         rig.Window->chkOpenAfter->setChecked(false);
         rig.Dialogs.OpenAnswers.push_back(source);
-        rig.Dialogs.SaveAnswers.push_back(FTmp.filePath(u"ausgabe"_s));  // typed without extension
+        rig.Dialogs.SaveAnswers.push_back(FTmp.filePath(u"ausgabe"_s)); // typed without extension
         rig.Window->btnOpen->click();
         QCOMPARE(rig.Dialogs.SaveCalls.size(), std::size_t(1));
         const auto& save = rig.Dialogs.SaveCalls[0];
@@ -315,8 +321,9 @@ private slots:
 
     void unreadableFile_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("message");  // empty: the platform's own message
-        QTest::newRow("not supported") << u"kaputt.x83"_s << u"Das Dateiformat wird nicht unterstützt."_s;
+        QTest::addColumn<QString>("message"); // empty: the platform's own message
+        QTest::newRow("not supported")
+            << u"kaputt.x83"_s << u"Das Dateiformat wird nicht unterstützt."_s;
         QTest::newRow("a folder") << u"ordner.x83"_s << QString();
         QTest::newRow("vanished") << u"weg.x83"_s << QString();
     }
@@ -330,8 +337,10 @@ private slots:
         rig.Window->ProcessFile(path, false);
         QVERIFY(rig.Status().startsWith(u"Fehler beim Lesen: "_s));
         const QString m = rig.Status().mid(QStringLiteral("Fehler beim Lesen: ").size());
-        if (!message.isEmpty()) QCOMPARE(m, message);
-        else QVERIFY2(m.contains(path), qPrintable(m));  // the platform names the file
+        if (!message.isEmpty())
+            QCOMPARE(m, message);
+        else
+            QVERIFY2(m.contains(path), qPrintable(m)); // the platform names the file
         QCOMPARE(rig.StatusColor(), colors::ErrorRed);
         QCOMPARE(rig.Dialogs.Errors.size(), std::size_t(1));
         QCOMPARE(rig.Dialogs.Errors[0], u"Die Datei konnte nicht gelesen werden:\n\n"_s + m);
@@ -349,9 +358,10 @@ private slots:
         QCOMPARE(rig.Status(), CreateStatus);
         QCOMPARE(rig.StatusColor(), colors::ErrorRed);
         QCOMPARE(rig.Dialogs.Errors.size(), std::size_t(1));
-        QCOMPARE(rig.Dialogs.Errors[0],
-                 u"Die PDF-Datei konnte nicht geschrieben werden:\n"_s + target +
-                     u"\n\nBitte schließen Sie die Datei im PDF-Programm und versuchen Sie es erneut."_s);
+        QCOMPARE(
+            rig.Dialogs.Errors[0],
+            u"Die PDF-Datei konnte nicht geschrieben werden:\n"_s + target +
+                u"\n\nBitte schließen Sie die Datei im PDF-Programm und versuchen Sie es erneut."_s);
         QVERIFY(!rig.Window->btnPdf->isEnabled());
         QVERIFY(rig.Window->FLastPdf.isEmpty());
         QVERIFY(rig.Shell.Calls.empty());
@@ -376,7 +386,8 @@ private slots:
         QCOMPARE(rig.Status(), u"Fehler bei der PDF-Erzeugung: Das Bild ist zu groß."_s);
         QCOMPARE(rig.StatusColor(), colors::ErrorRed);
         QCOMPARE(rig.Dialogs.Errors.size(), std::size_t(1));
-        QCOMPARE(rig.Dialogs.Errors[0], u"Fehler bei der PDF-Erzeugung:\n\nDas Bild ist zu groß."_s);
+        QCOMPARE(rig.Dialogs.Errors[0],
+                 u"Fehler bei der PDF-Erzeugung:\n\nDas Bild ist zu groß."_s);
     }
 
     void dropOfTwoFilesConvertsTheFirst() {
@@ -388,7 +399,7 @@ private slots:
         QCOMPARE(U(rig.Converter.Loaded[0]), first);
         QCOMPARE(rig.Converter.Exports.size(), std::size_t(1));
         QCOMPARE(U(rig.Converter.Exports[0].Target), FTmp.filePath(u"erste.pdf"_s));
-        QVERIFY(rig.Dialogs.SaveCalls.empty());  // a dropped file is written beside its source
+        QVERIFY(rig.Dialogs.SaveCalls.empty()); // a dropped file is written beside its source
         QVERIFY(!QFileInfo::exists(FTmp.filePath(u"zweite.pdf"_s)));
     }
 
@@ -396,7 +407,8 @@ private slots:
         TRig rig;
         QMimeData data;
         data.setText(u"/tmp/x.x83"_s);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         enter.ignore();
         QCoreApplication::sendEvent(rig.Window.get(), &enter);
         QVERIFY(!enter.isAccepted());
@@ -407,8 +419,7 @@ private slots:
         TRig rig;
         Drop(*rig.Window, {QUrl::fromLocalFile(source)});
         QCOMPARE(rig.Window->lblFile->text(), source);
-        QCOMPARE(rig.Status(),
-                 u"PDF erstellt: Müller & Söhne.pdf  –  Ordner: "_s + FTmp.path());
+        QCOMPARE(rig.Status(), u"PDF erstellt: Müller & Söhne.pdf  –  Ordner: "_s + FTmp.path());
         QCOMPARE(U(rig.Converter.Exports.at(0).Source), u"Müller & Söhne.x83"_s);
         // Labels hold plain text: no "&" taken as an accelerator, no "<" taken as markup.
         for (QLabel* l : rig.Window->findChildren<QLabel*>()) {
@@ -453,7 +464,7 @@ private slots:
         rig.Window->ProcessFile(bad, false);
         QVERIFY(!rig.Window->btnPdf->isEnabled());
         QVERIFY(!rig.Window->btnFolder->isEnabled());
-        QCOMPARE(rig.Window->FLastPdf, pdf);  // the earlier success is kept
+        QCOMPARE(rig.Window->FLastPdf, pdf); // the earlier success is kept
 
         // A PDF deleted meanwhile: the handlers do nothing.
         QVERIFY(QFile::remove(pdf));

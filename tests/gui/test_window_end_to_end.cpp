@@ -25,7 +25,8 @@ QString Fixture(const char* name) {
 }
 
 // Runs a tool; an empty result when it is not installed.
-std::optional<QString> Run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+std::optional<QString> Run(const QString& program, const QStringList& args,
+                           int* exitCode = nullptr) {
     if (QStandardPaths::findExecutable(program).isEmpty()) return std::nullopt;
     QProcess p;
     p.start(program, args);
@@ -50,10 +51,10 @@ QString CopyIn(const QTemporaryDir& dir, const char* fixture, const QString& nam
 class TestWindowEndToEnd : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir FTmp;
 
-private slots:
+  private slots:
     void commandLineBillBecomesFillablePdf() {
         const QString source = CopyIn(FTmp, "kita_ausschreibung.x83", u"Kita & Hort.x83"_s);
         TLibraryConverter converter;
@@ -61,17 +62,21 @@ private slots:
         TFakeShell shell;
         TFrmMain window({source}, converter, dialogs, shell);
         QTRY_VERIFY_WITH_TIMEOUT(window.btnPdf->isEnabled() || !dialogs.Errors.empty(), 20000);
-        QVERIFY2(dialogs.Errors.empty(), qPrintable(dialogs.Errors.empty() ? QString() : dialogs.Errors[0]));
+        QVERIFY2(dialogs.Errors.empty(),
+                 qPrintable(dialogs.Errors.empty() ? QString() : dialogs.Errors[0]));
         QVERIFY(dialogs.OpenCalls.empty());
 
         const QString pdf = FTmp.filePath(u"Kita & Hort.pdf"_s);
-        QCOMPARE(window.lblStatus->text(), u"PDF erstellt: Kita & Hort.pdf  –  Ordner: "_s + FTmp.path());
-        QCOMPARE(window.lblInfo->text(),
-                 u"Projekt: Neubau Kita Sonnenweg (K-7)\nLV: 01 – Rohbau\n"_s
-                 u"Format: GAEB DA XML 3.2, DA 83 – Angebotsaufforderung\n2 Positionen in 1 Bereichen"_s);
+        QCOMPARE(window.lblStatus->text(),
+                 u"PDF erstellt: Kita & Hort.pdf  –  Ordner: "_s + FTmp.path());
+        QCOMPARE(
+            window.lblInfo->text(),
+            u"Projekt: Neubau Kita Sonnenweg (K-7)\nLV: 01 – Rohbau\n"_s
+            u"Format: GAEB DA XML 3.2, DA 83 – Angebotsaufforderung\n2 Positionen in 1 Bereichen"_s);
         QVERIFY(ReadAll(pdf).contains("/AcroForm"));
         int rc = -1;
-        if (const auto out = Run(u"qpdf"_s, {u"--check"_s, pdf}, &rc)) QVERIFY2(rc == 0, qPrintable(*out));
+        if (const auto out = Run(u"qpdf"_s, {u"--check"_s, pdf}, &rc))
+            QVERIFY2(rc == 0, qPrintable(*out));
         QCOMPARE(shell.Calls.size(), std::size_t(1));
         QCOMPARE(shell.Calls[0].Path, pdf);
     }
@@ -104,12 +109,13 @@ private slots:
         dialogs.OpenAnswers.push_back(source);
         dialogs.SaveAnswers.push_back(FTmp.filePath(u"preise"_s));
         window.btnOpen->click();
-        QVERIFY2(dialogs.Errors.empty(), qPrintable(dialogs.Errors.empty() ? QString() : dialogs.Errors[0]));
+        QVERIFY2(dialogs.Errors.empty(),
+                 qPrintable(dialogs.Errors.empty() ? QString() : dialogs.Errors[0]));
         QVERIFY(window.lblInfo->text().endsWith(
             u"2 Positionen in 1 Bereichen  ·  Gesamtsumme netto: 120.060,00 EUR (enthält Preise – ohne Eingabefelder)"_s));
         const QString pdf = FTmp.filePath(u"preise.pdf"_s);
         QVERIFY(QFileInfo(pdf).isFile());
-        QVERIFY(!ReadAll(pdf).contains("/AcroForm"));  // a priced bill is always printed static
+        QVERIFY(!ReadAll(pdf).contains("/AcroForm")); // a priced bill is always printed static
         if (const auto text = Run(u"pdftotext"_s, {pdf, u"-"_s}))
             QVERIFY2(text->contains(u"120.060,00"_s), qPrintable(*text));
     }

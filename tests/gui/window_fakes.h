@@ -36,7 +36,7 @@ inline std::unique_ptr<TGaebDoc> SmallBill() {
 }
 
 class TFakeConverter final : public TConverter {
-public:
+  public:
     struct TExport {
         std::u16string Target;
         std::u16string Source;
@@ -45,7 +45,7 @@ public:
     std::vector<std::u16string> Loaded;
     std::vector<TExport> Exports;
     std::function<std::unique_ptr<TGaebDoc>()> MakeDoc = SmallBill;
-    std::optional<std::string> ExportError;  // a writer error other than file creation
+    std::optional<std::string> ExportError; // a writer error other than file creation
 
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override {
         Loaded.emplace_back(fileName);
@@ -66,7 +66,7 @@ public:
 };
 
 class TFakeDialogs final : public TWindowDialogs {
-public:
+  public:
     struct TOpenCall {
         QString Title, Filter, StartDir;
     };
@@ -92,7 +92,7 @@ public:
     }
     void ShowError(QWidget*, const QString& text) override { Errors.push_back(text); }
 
-private:
+  private:
     static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
@@ -102,7 +102,7 @@ private:
 };
 
 class TFakeShell final : public TDesktopShell {
-public:
+  public:
     struct TCall {
         QString Path;
         bool Select;
