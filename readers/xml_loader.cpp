@@ -387,7 +387,7 @@ void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,
     if (SameTextAscii(item.BedarfRaw, u"WithoutTotal")) {
         item.Bedarf = u"Bedarfsposition ohne GB";
         item.Excluded = true;
-    } else if (SameTextAscii(item.BedarfRaw, u"WithTotal")) {
+    } else if (item.BedarfRaw == u"WithTotal") {
         item.Bedarf = u"Bedarfsposition mit GB";
     }
 
