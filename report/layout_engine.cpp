@@ -260,7 +260,8 @@ void TReport::LayoutParas(std::span<const TRichPara> paras, float x, float w, fl
             continue;
         }
         double iw = p.ImgW, ih = p.ImgH;
-        if (iw <= 0 || ih <= 0) {
+        // A size missing, zero or unusable in the source: 0.75 points per pixel.
+        if (!(iw > 0 && ih > 0 && std::isfinite(iw) && std::isfinite(ih))) {
             iw = pxW * 0.75;
             ih = pxH * 0.75;
         }

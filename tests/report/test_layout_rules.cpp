@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace varnet {
 namespace {
 
@@ -172,6 +174,7 @@ TEST_F(LayoutTest, PicturesAreScaledToTheColumnAndAtMostThreeQuartersOfTheBody) 
         {100, 2000, 0, 0, 75 * 533.9175f / 1500, 533.9175f}, // very tall: height limited
         {10, 10, 300, 120, 300, 120},                        // size given in points wins
         {10, 10, 900, 90, 450, 45},                          // given size wider than the column
+        {200, 100, std::numeric_limits<float>::quiet_NaN(), 50, 150, 75}, // unusable size
     };
     for (const auto& c : cases) {
         TRichParas paras(1);

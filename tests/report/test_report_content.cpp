@@ -235,6 +235,47 @@ TEST_F(ContentTest, SummaryWithPricesEndsAtTheNetTotal) {
     EXPECT_EQ(PageShowing(Pdf(), u"Ort, Datum"), -1);
 }
 
+TEST_F(ContentTest, FootersNumberEveryPageAndShortenTheSourceName) {
+    TReport& r = Start();
+    r.SourceName = std::u16string(300, u'n') + u".x83";
+    r.FooterDate = u"05.03.2024";
+    r.NewPage();
+    r.NewPage();
+    r.DrawFooters();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(PageShowing(Pdf(), u"Seite " + FromAscii(std::to_string(i + 1)) + u" von 3"), i);
+    const std::string& c = Pdf().Pages()[2]->Content;
+    const std::u16string credit = u"   \u00B7   erstellt am 05.03.2024 mit Varnet der Brisoll";
+    const auto at = c.find(PdfEscape(credit) + ") Tj");
+    ASSERT_NE(at, std::string::npos);
+    const auto open = c.rfind('(', at);
+    // The name was shortened so that name and credit fit beside the page number.
+    EXPECT_LT(at - open, 200u);
+}
+
+TEST_F(ContentTest, TodayIsTheFooterDateByDefault) {
+    Start().DrawFooters();
+    const std::string& c = Pdf().Pages()[0]->Content;
+    const auto at = c.find(" mit Varnet der Brisoll) Tj");
+    ASSERT_NE(at, std::string::npos);
+    const std::string date = c.substr(at - 10, 10);
+    EXPECT_EQ(date[2], '.');
+    EXPECT_EQ(date[5], '.');
+    EXPECT_TRUE(date.substr(6, 2) == "20") << date;
+}
+
+TEST_F(ContentTest, PricedBillGetsNoFieldsEvenWhenAFormIsAsked) {
+    TGaebItem& p = AddPosition(doc, u"1", u"Pos", 1, u"St");
+    p.EP = 1;
+    p.HasEP = true;
+    TReport r(doc, u"x", true);
+    r.NewPage();
+    r.DrawItems(doc.Items, 0);
+    r.DrawSummary();
+    EXPECT_FALSE(r.FormMode);
+    EXPECT_TRUE(r.Pdf->Fields().empty());
+}
+
 TEST_F(ContentTest, SummaryBlockStaysTogether) {
     // 36 area rows and the totals fit on an empty page, but not below the heading.
     for (int i = 0; i < 36; ++i) {
