@@ -1,0 +1,192 @@
+// The Windows implementation of the platform services: share modes, file replacement,
+// the system's code pages, backslash-and-colon file names and folder listing.
+#ifdef _WIN32
+
+#include "platform/console.h"
+#include "platform/file_io.h"
+#include "platform/folder_list.h"
+#include "platform/text_codec.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#undef ReplaceFile
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace varnet::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes the handle on every path.
+struct OpenFile {
+    HANDLE h;
+    OpenFile(const fs::path& p, DWORD access, DWORD share)
+        : h(CreateFileW(p.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                        nullptr)) {}
+    ~OpenFile() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+};
+
+class WindowsFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        FDir = fs::temp_directory_path() /
+               (L"varnet-win-" + std::to_wstring(GetCurrentProcessId()) + L" Ördner");
+        fs::remove_all(FDir);
+        fs::create_directories(FDir);
+        FOldCwd = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(FOldCwd);
+        fs::remove_all(FDir);
+    }
+    fs::path Touch(const std::wstring& name, const std::string& content = "x") {
+        std::ofstream(FDir / name, std::ios::binary) << content;
+        return FDir / name;
+    }
+    std::vector<std::wstring> Entries() const {
+        std::vector<std::wstring> names;
+        for (const auto& e : fs::directory_iterator(FDir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path FDir;
+    fs::path FOldCwd;
+};
+
+TEST_F(WindowsFiles, ReadingDeniesWritersButNotReaders) {
+    const auto file = Touch(L"LV ä.X83", "abcdef");
+    const auto name = FromPath(file);
+    {
+        OpenFile reader(file, GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_NE(reader.h, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(ReadFileDenyWriters(name, 3), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    }
+    {
+        // A program that writes the file, even one that lets others write too, blocks reading.
+        OpenFile writer(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_NE(writer.h, INVALID_HANDLE_VALUE);
+        try {
+            ReadFileDenyWriters(name);
+            ADD_FAILURE() << "read a file open for writing";
+        } catch (const FileError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("LV ä.X83"), std::string::npos) << msg;
+            EXPECT_NE(msg.find("kann nicht geöffnet werden: "), std::string::npos) << msg;
+        }
+    }
+    EXPECT_EQ(ReadFileDenyWriters(name).size(), 6u);
+    EXPECT_THROW(ReadFileDenyWriters(FromPath(FDir / L"fehlt.x83")), FileError);
+    EXPECT_THROW(ReadFileDenyWriters(FromPath(FDir)), FileError);
+}
+
+TEST_F(WindowsFiles, ReplaceKeepsTheOldFileWhenTheTargetIsHeld) {
+    const auto file = FDir / L"Bericht ü.pdf";
+    const auto name = FromPath(file);
+    ReplaceFile(name, {'a', 'l', 't'});
+    ReplaceFile(name, {'n', 'e', 'u'});
+    EXPECT_EQ(ReadFileDenyWriters(name), (std::vector<std::uint8_t>{'n', 'e', 'u'}));
+    {
+        // A viewer that holds the file open without FILE_SHARE_DELETE forbids replacing it.
+        OpenFile viewer(file, GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_NE(viewer.h, INVALID_HANDLE_VALUE);
+        try {
+            ReplaceFile(name, {'x'});
+            ADD_FAILURE() << "replaced a file held open";
+        } catch (const FileCreateError& e) {
+            EXPECT_NE(std::string(e.what()).find("Bericht ü.pdf"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(ReadFileDenyWriters(name), (std::vector<std::uint8_t>{'n', 'e', 'u'}));
+    // No temporary file is left behind, after success or failure.
+    EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"Bericht ü.pdf"}));
+
+    EXPECT_THROW(ReplaceFile(FromPath(FDir / L"fehlt" / L"x.pdf"), {'x'}), FileCreateError);
+}
+
+TEST(WindowsCodePages, SystemDecoders) {
+    const std::uint8_t cp850[] = {'B', 0x81, 'r', 'o', ' ', 0xE1, 0x8E};
+    EXPECT_EQ(DecodeWithCodePage(cp850, 850), u"Büro ßÄ");
+    const std::uint8_t cp1250[] = {0x8A, 0xB9, 0xE8};
+    EXPECT_EQ(DecodeWithCodePage(cp1250, 1250), u"Šąč");
+    const std::uint8_t cp1251[] = {0xC0, 0xFF};
+    EXPECT_EQ(DecodeWithCodePage(cp1251, 1251), u"Ая");
+    EXPECT_EQ(DecodeWithCodePage({}, 850), u"");
+    EXPECT_FALSE(DecodeWithCodePage(cp850, 0));
+    EXPECT_FALSE(DecodeWithCodePage(cp850, 12345));
+    EXPECT_FALSE(DecodeWithCodePage(cp850, 70000));
+}
+
+TEST(WindowsFileNames, BackslashAndColonEndTheFolder) {
+    struct Case {
+        const char16_t* name;
+        std::size_t nameStart;
+    };
+    const Case cases[] = {
+        {u"C:\\LV\\a.P83", 6},
+        {u"C:a.P83", 2},
+        {u"a.P83", 0},
+        {u"..\\*.x8?", 3},
+        {u"sub/*.P83", 0},  // a forward slash stays part of the name: the pattern finds nothing
+        {u"\\\\server\\share\\LV.P83", 15},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NameStart(c.name), c.nameStart) << Utf16ToUtf8(c.name);
+    EXPECT_EQ(FolderPart(u"C:\\LV\\a.P83"), u"C:\\LV\\");
+    EXPECT_EQ(NamePart(u"C:\\LV\\a.P83"), u"a.P83");
+    EXPECT_EQ(ChangeExtension(u"C:\\L.V\\LV", u".pdf"), u"C:\\L.V\\LV.pdf");
+    EXPECT_EQ(ChangeExtension(u"C:\\LV\\LV.P83", u".pdf"), u"C:\\LV\\LV.pdf");
+}
+
+TEST_F(WindowsFiles, FullPathResolvesLikeTheSystem) {
+    fs::create_directory(FDir / L"sub");
+    fs::current_path(FDir / L"sub");
+    const std::u16string base = FromPath(fs::current_path());
+    EXPECT_EQ(FullPath(u"LV.P83"), base + u"\\LV.P83");
+    EXPECT_EQ(FullPath(u".\\x\\..\\LV.P83"), base + u"\\LV.P83");
+    EXPECT_EQ(FullPath(u"../sub/LV.P83"), base + u"\\LV.P83");  // forward slashes resolved
+    EXPECT_EQ(FullPath(u"fehlt\\*.P83"), base + u"\\fehlt\\*.P83");
+    EXPECT_EQ(FullPath(u"C:\\a\\..\\b"), u"C:\\b");
+    for (std::u16string bad : {std::u16string(), std::u16string(u"  "), std::u16string(u"a\0b", 3),
+                               std::u16string(300, u'x')})
+        EXPECT_THROW(FullPath(bad), FileError);
+}
+
+TEST_F(WindowsFiles, ListsTheFilesOfTheFolderOnly) {
+    Touch(L"a.P83");
+    Touch(L"Größe.p83");
+    Touch(L"c.x83");
+    fs::create_directory(FDir / L"ordner.P83");
+    fs::create_directory(FDir / L"sub");
+    Touch(L"sub\\d.P83");
+    const std::u16string dir = FromPath(FDir) + u"\\";
+
+    auto all = ListFolderFiles(dir);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::u16string>{u"Größe.p83", u"a.P83", u"c.x83"}));
+    auto matched = ListMatchingFiles(FromPath(FDir), u"*.P83");  // no separator at the end
+    std::sort(matched.begin(), matched.end());
+    EXPECT_EQ(matched, (std::vector<std::u16string>{u"Größe.p83", u"a.P83"}));
+    EXPECT_THROW(ListFolderFiles(dir + u"fehlt\\"), FileError);
+    EXPECT_THROW(ListFolderFiles(dir + u"c.x83\\"), FileError);
+}
+
+TEST(WindowsConsole, ProcessCountIsAtMostTwo) {
+    const int count = ConsoleProcessCount();
+    EXPECT_GE(count, 0);
+    EXPECT_LE(count, 2);
+    EXPECT_EQ(PauseAtEnd(count), count <= 1);
+}
+
+} // namespace
+} // namespace varnet::platform
+
+#endif // _WIN32
