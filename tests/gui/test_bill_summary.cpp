@@ -32,7 +32,7 @@ std::unique_ptr<TGaebDoc> Bill(const std::u16string& dp) {
 }
 } // namespace
 
-TEST(BillSummary, PricedBillShowsTheNetTotal) {
+TEST(GuiBillSummary, PricedBillShowsTheNetTotal) {
     auto doc = Bill(u"84");
     auto& area = *doc->Items.emplace_back(std::make_unique<TGaebItem>(gkBereich));
     auto& inner = area.AddChild(gkBereich);
@@ -50,7 +50,7 @@ TEST(BillSummary, PricedBillShowsTheNetTotal) {
               "(enthält Preise – ohne Eingabefelder)");
 }
 
-TEST(BillSummary, UnpricedBillHasNoTotal) {
+TEST(GuiBillSummary, UnpricedBillHasNoTotal) {
     auto doc = Bill(u"83");
     doc->Items.emplace_back(std::make_unique<TGaebItem>(gkPosition));
     EXPECT_EQ(Utf8(BillSummary(*doc)), "Projekt: Sporthalle (P-17)\r\n"
@@ -59,7 +59,7 @@ TEST(BillSummary, UnpricedBillHasNoTotal) {
                                        "1 Positionen in 0 Bereichen");
 }
 
-TEST(BillSummary, ProjectAndBillTexts) {
+TEST(GuiBillSummary, ProjectAndBillTexts) {
     struct Case {
         std::u16string bez, name, lvName, lvBez;
         const char* project;
@@ -82,7 +82,7 @@ TEST(BillSummary, ProjectAndBillTexts) {
     }
 }
 
-TEST(BillSummary, DeepTreesAreCounted) {
+TEST(GuiBillSummary, DeepTreesAreCounted) {
     TGaebDoc doc;
     TGaebItem* area = doc.Items.emplace_back(std::make_unique<TGaebItem>(gkBereich)).get();
     for (int i = 0; i < 100000; ++i)
@@ -102,7 +102,7 @@ TEST(BillSummary, DeepTreesAreCounted) {
         chain.pop_back();
 }
 
-TEST(FormatAmount, GermanGrouping) {
+TEST(GuiFormatAmount, GermanGrouping) {
     struct Case {
         double value;
         const char* text;
@@ -123,7 +123,7 @@ TEST(FormatAmount, GermanGrouping) {
         EXPECT_EQ(Utf8(FormatAmount(c.value)), c.text) << c.value;
 }
 
-TEST(FileNames, PdfTargetAndParts) {
+TEST(GuiFileNames, PdfTargetAndParts) {
     struct Case {
         const char *name, *target, *path, *dir, *file;
     };
@@ -146,7 +146,7 @@ TEST(FileNames, PdfTargetAndParts) {
     EXPECT_TRUE(HasExtension(QStringLiteral("/a/ausgabe.pdf")));
 }
 
-TEST(FileNames, GaebPatterns) {
+TEST(GuiFileNames, GaebPatterns) {
     const QString f = GaebFileFilter();
     const QStringList patterns = f.split(u';');
     ASSERT_EQ(patterns.size(), 26);
@@ -156,7 +156,7 @@ TEST(FileNames, GaebPatterns) {
     EXPECT_TRUE(f.endsWith(QStringLiteral("*.b86;*.xml;*.gaeb")));
 }
 
-TEST(FileNames, QtNameFiltersKeepBothCases) {
+TEST(GuiFileNames, QtNameFiltersKeepBothCases) {
     const QStringList filters =
         QtNameFilters(QStringLiteral("GAEB (P8x)|*.p81;*.x83|Alle Dateien|*.*"));
     ASSERT_EQ(filters.size(), 2);
