@@ -16,7 +16,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 POSITIONS_PER_AREA = 50
 
@@ -81,11 +80,11 @@ def p2000_bill(n_positions):
 
 
 def run_measured(cmd):
-    """Wall time in seconds and peak resident memory in MB of one child process."""
-    start = time.perf_counter()
+    """CPU time (user + system) in seconds and peak resident memory in MB of one child process.
+    CPU time rather than wall time, so that other work on a shared machine distorts less."""
     proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
+    elapsed = usage.ru_utime + usage.ru_stime
     proc.returncode = os.waitstatus_to_exitcode(status)
     err = proc.stderr.read().decode("utf-8", "replace")
     proc.stderr.close()
@@ -107,7 +106,7 @@ def main():
     work = args.keep or tempfile.mkdtemp(prefix="varnet_bench_")
     os.makedirs(work, exist_ok=True)
 
-    print(f"{'size':>7} {'format':>6} {'MB in':>6} {'conv s':>7} {'us/pos':>7} {'peak MB':>8} "
+    print(f"{'size':>7} {'format':>6} {'MB in':>6} {'cpu s':>7} {'us/pos':>7} {'peak MB':>8} "
           f"{'xmllint s':>9} {'xmllint MB':>10} {'time x':>6} {'mem x':>6}")
     per_pos = {}
     for n in sizes:
