@@ -24,7 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void Be32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
 void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& d) {
@@ -32,7 +33,8 @@ void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<s
     const std::size_t start = png.size();
     png.insert(png.end(), type, type + 4);
     png.insert(png.end(), d.begin(), d.end());
-    Be32(png, static_cast<std::uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
+    Be32(png, static_cast<std::uint32_t>(
+                  crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
 }
 
 // A 400 x 200 RGB picture with a colour gradient, as a PNG file.
@@ -42,7 +44,8 @@ std::vector<std::uint8_t> MakePng() {
     for (std::uint32_t y = 0; y < h; ++y) {
         raw.push_back(0);
         for (std::uint32_t x = 0; x < w; ++x)
-            raw.insert(raw.end(), {static_cast<std::uint8_t>(x * 255 / w), static_cast<std::uint8_t>(y * 255 / h), 128});
+            raw.insert(raw.end(), {static_cast<std::uint8_t>(x * 255 / w),
+                                   static_cast<std::uint8_t>(y * 255 / h), 128});
     }
     uLongf len = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> z(len);
@@ -59,7 +62,9 @@ std::vector<std::uint8_t> MakePng() {
     return png;
 }
 
-std::u16string U16(const std::string& s) { return {s.begin(), s.end()}; }
+std::u16string U16(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -71,7 +76,8 @@ int main(int argc, char** argv) {
     using namespace varnet;
     const int pages = argc > 1 ? std::atoi(argv[1]) : 1000;
     const std::filesystem::path out =
-        argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "bench_pdf_writer.pdf";
+        argc > 2 ? std::filesystem::path(argv[2])
+                 : std::filesystem::temp_directory_path() / "bench_pdf_writer.pdf";
 
     const auto png = MakePng();
     const auto t0 = Clock::now();
@@ -88,14 +94,16 @@ int main(int argc, char** argv) {
             const float y = 180 + 15 * static_cast<float>(line);
             const std::u16string oz = U16(std::to_string(p + 1) + "." + std::to_string(line + 1));
             doc.TextOut(56.7f, y, oz, pfBold, 9, 0);
-            doc.TextOut(110, y, TPdfDocument::FitText(u"Stahlbetonwand C25/30, Dicke 24 cm, "
-                                                      u"einschl. Schalung und Bewehrung",
-                                                      pfRegular, 9, 250),
+            doc.TextOut(110, y,
+                        TPdfDocument::FitText(u"Stahlbetonwand C25/30, Dicke 24 cm, "
+                                              u"einschl. Schalung und Bewehrung",
+                                              pfRegular, 9, 250),
                         pfRegular, 9, 0);
             doc.TextRight(420, y, u"1.234,567 m\u00b2", pfRegular, 9, 0.3f);
             doc.Line(56.7f, y + 3, 538.6f, y + 3, 0.2f, 0.7f);
             if (line % 4 == 0) {
-                auto& f = doc.AddTextField(U16("EP_" + std::to_string(++fields)), 430, y - 9, 50, 12);
+                auto& f =
+                    doc.AddTextField(U16("EP_" + std::to_string(++fields)), 430, y - 9, 50, 12);
                 f.Align = 2;
                 f.Background = true;
                 f.Format = u"AFNumber_Format(2, 2, 0, 0, \"\", true);";

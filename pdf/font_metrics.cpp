@@ -7,11 +7,14 @@
 namespace varnet {
 
 namespace {
-bool IsBoldFace(TPdfFont font) { return font == pfBold || font == pfBoldItalic; }
+bool IsBoldFace(TPdfFont font) {
+    return font == pfBold || font == pfBoldItalic;
+}
 
 // Blanks and control characters at the end do not count as text (underline, ellipsis).
 std::u16string_view TrimRightBlanks(std::u16string_view s) {
-    while (!s.empty() && s.back() <= u' ') s.remove_suffix(1);
+    while (!s.empty() && s.back() <= u' ')
+        s.remove_suffix(1);
     return s;
 }
 } // namespace
@@ -24,7 +27,8 @@ int GlyphWidth(std::uint8_t byte, TPdfFont font) {
 
 std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font) {
     std::int64_t sum = 0;
-    for (char16_t c : s) sum += GlyphWidth(CharToCp1252(c), font);
+    for (char16_t c : s)
+        sum += GlyphWidth(CharToCp1252(c), font);
     return sum;
 }
 
@@ -33,8 +37,7 @@ float TPdfDocument::TextWidth(std::u16string_view s, TPdfFont font, float size) 
                               static_cast<double>(size) / 1000.0);
 }
 
-std::u16string TPdfDocument::FitText(std::u16string_view s, TPdfFont font, float size,
-                                     float maxW) {
+std::u16string TPdfDocument::FitText(std::u16string_view s, TPdfFont font, float size, float maxW) {
     if (TextWidth(s, font, size) <= maxW) return std::u16string(s);
     // Widths of the prefixes, so that each shorter candidate costs one subtraction instead
     // of a new measurement; the comparison is the same as measuring prefix + ellipsis.

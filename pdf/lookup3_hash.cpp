@@ -3,8 +3,11 @@
 namespace varnet {
 
 namespace {
-constexpr std::uint32_t Rot(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+constexpr std::uint32_t Rot(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
+// clang-format off
 void Mix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
     a -= c; a ^= Rot(c, 4);  c += b;
     b -= a; b ^= Rot(a, 6);  a += c;
@@ -23,11 +26,13 @@ void Final(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c) {
     b ^= a; b -= Rot(a, 14);
     c ^= b; c -= Rot(b, 24);
 }
+// clang-format on
 
 // Little-endian word from up to four bytes; the missing high bytes count as 0.
 std::uint32_t Word(const std::uint8_t* k, std::size_t n) {
     std::uint32_t w = 0;
-    for (std::size_t i = 0; i < n && i < 4; ++i) w |= std::uint32_t{k[i]} << (8 * i);
+    for (std::size_t i = 0; i < n && i < 4; ++i)
+        w |= std::uint32_t{k[i]} << (8 * i);
     return w;
 }
 } // namespace

@@ -18,11 +18,14 @@ float FlipRectY(float pageHeight, float y, float h) {
 }
 
 std::u16string_view TrimRightBlanks(std::u16string_view s) {
-    while (!s.empty() && s.back() <= u' ') s.remove_suffix(1);
+    while (!s.empty() && s.back() <= u' ')
+        s.remove_suffix(1);
     return s;
 }
 
-int FontNumber(TPdfFont font) { return static_cast<int>(font) + 1; }
+int FontNumber(TPdfFont font) {
+    return static_cast<int>(font) + 1;
+}
 } // namespace
 
 std::int32_t TPdfDocument::AddPage() {
@@ -55,7 +58,8 @@ void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont fon
     Emit(line);
     if (gray > 0) Emit("0 g");
     if (underline) {
-        const auto uy = static_cast<float>(static_cast<double>(y) + static_cast<double>(size) * 0.13);
+        const auto uy =
+            static_cast<float>(static_cast<double>(y) + static_cast<double>(size) * 0.13);
         const float len = TextWidth(TrimRightBlanks(s), font, size);
         const auto x2 = static_cast<float>(static_cast<double>(x) + static_cast<double>(len));
         const auto w = static_cast<float>(static_cast<double>(size) * 0.05);

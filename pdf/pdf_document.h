@@ -18,30 +18,30 @@ enum class TPdfFont : std::uint8_t { pfRegular, pfBold, pfItalic, pfBoldItalic }
 using enum TPdfFont;
 
 class TPdfPage {
-public:
-    std::string Content;            // operator lines, each ended by a line feed
-    std::vector<std::int32_t> Images;  // indexes into the document's images, first use order
+  public:
+    std::string Content;              // operator lines, each ended by a line feed
+    std::vector<std::int32_t> Images; // indexes into the document's images, first use order
 };
 
 class TPdfImage {
-public:
+  public:
     std::int32_t Width = 0;
     std::int32_t Height = 0;
-    std::string ColorSpace;  // "/DeviceRGB", "/DeviceGray" or "/DeviceCMYK"
-    std::string Filter;      // "/FlateDecode" or "/DCTDecode"
-    std::string Extra;       // further dictionary entries after the filter, or empty
+    std::string ColorSpace; // "/DeviceRGB", "/DeviceGray" or "/DeviceCMYK"
+    std::string Filter;     // "/FlateDecode" or "/DCTDecode"
+    std::string Extra;      // further dictionary entries after the filter, or empty
     std::vector<std::uint8_t> Data;
-    std::string Key;         // identity of the source bytes, for de-duplication
+    std::string Key; // identity of the source bytes, for de-duplication
 };
 
 class TPdfField {
-public:
+  public:
     std::u16string Name;
     std::u16string Value;
     std::int32_t Page = 0;
     float X = 0, Y = 0, W = 0, H = 0;
     bool ReadOnly = false;
-    std::int32_t Align = 0;  // 0 left, 1 centred, 2 right
+    std::int32_t Align = 0; // 0 left, 1 centred, 2 right
     float FontSize = 9;
     bool Background = false;
     std::u16string Calc;
@@ -50,7 +50,7 @@ public:
 };
 
 class TPdfDocument {
-public:
+  public:
     TPdfDocument() = default;
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;
@@ -96,7 +96,7 @@ public:
     const std::vector<std::unique_ptr<TPdfImage>>& Images() const { return FImages; }
     const std::vector<std::unique_ptr<TPdfField>>& Fields() const { return FFields; }
 
-private:
+  private:
     void Emit(std::string_view line);
     bool LoadPng(std::span<const std::uint8_t> data, TPdfImage& image);
     bool LoadJpeg(std::span<const std::uint8_t> data, TPdfImage& image);
@@ -104,8 +104,8 @@ private:
     std::vector<std::unique_ptr<TPdfPage>> FPages;
     std::vector<std::unique_ptr<TPdfImage>> FImages;
     std::vector<std::unique_ptr<TPdfField>> FFields;
-    TPdfPage* FCur = nullptr;  // one of FPages
-    std::int32_t FCurIndex = -1;  // index of FCur in FPages
+    TPdfPage* FCur = nullptr;    // one of FPages
+    std::int32_t FCurIndex = -1; // index of FCur in FPages
 };
 
 // "0.###": a point, no grouping, at most three decimals, locale-free.

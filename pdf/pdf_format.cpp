@@ -15,7 +15,8 @@ std::string PdfNum(float v) {
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 3);
     std::string s(buf, res.ptr);
-    while (!s.empty() && s.back() == '0') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s == "-0") s = "0";
     return s;

@@ -14,11 +14,14 @@ std::string ImageKey(std::span<const std::uint8_t> data) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const std::uint32_t h = HashLittle(data, 0);
     std::string key = std::to_string(data.size()) + ":";
-    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(h >> shift) & 0xF];
+    for (int shift = 28; shift >= 0; shift -= 4)
+        key += kHex[(h >> shift) & 0xF];
     return key;
 }
 
-int Be16(std::span<const std::uint8_t> d, std::size_t off) { return (d[off] << 8) | d[off + 1]; }
+int Be16(std::span<const std::uint8_t> d, std::size_t off) {
+    return (d[off] << 8) | d[off + 1];
+}
 } // namespace
 
 std::int32_t TPdfDocument::AddImage(TImageKind kind, std::span<const std::uint8_t> data,
@@ -42,7 +45,7 @@ std::int32_t TPdfDocument::AddImage(TImageKind kind, std::span<const std::uint8_
         else if (kind == ikJpeg)
             ok = LoadJpeg(data, *image);
     } catch (const std::exception&) {
-        ok = false;  // a picture that breaks the loader is just unusable
+        ok = false; // a picture that breaks the loader is just unusable
     }
     if (!ok) return -1;
     pxW = image->Width;
@@ -88,14 +91,19 @@ bool TPdfDocument::LoadJpeg(std::span<const std::uint8_t> data, TPdfImage& image
         }
     }
     switch (components) {
-    case 1: image.ColorSpace = "/DeviceGray"; break;
-    case 3: image.ColorSpace = "/DeviceRGB"; break;
+    case 1:
+        image.ColorSpace = "/DeviceGray";
+        break;
+    case 3:
+        image.ColorSpace = "/DeviceRGB";
+        break;
     case 4:
         image.ColorSpace = "/DeviceCMYK";
         // Such files hold the CMYK samples inverted.
         image.Extra = "/Decode [1 0 1 0 1 0 1 0]";
         break;
-    default: return false;
+    default:
+        return false;
     }
     image.Filter = "/DCTDecode";
     image.Data.assign(data.begin(), data.end());

@@ -32,7 +32,9 @@ std::string JsAction(std::u16string_view script) {
     return "<< /S /JavaScript /JS (" + PdfEscape(script) + ") >>";
 }
 
-std::string Ref(std::int64_t n) { return std::to_string(n) + " 0 R "; }
+std::string Ref(std::int64_t n) {
+    return std::to_string(n) + " 0 R ";
+}
 
 float Diff(float a, float b) {
     return static_cast<float>(static_cast<double>(a) - static_cast<double>(b));
@@ -40,11 +42,12 @@ float Diff(float a, float b) {
 
 // The file under construction: bytes and the offset of each object's header line.
 class PdfOut {
-public:
+  public:
     void Str(std::string_view s) { FBuf.insert(FBuf.end(), s.begin(), s.end()); }
     void Bytes(std::span<const std::uint8_t> b) { FBuf.insert(FBuf.end(), b.begin(), b.end()); }
     void BeginObj(std::int64_t n) {
-        if (FOffsets.size() < static_cast<std::size_t>(n)) FOffsets.resize(static_cast<std::size_t>(n), 0);
+        if (FOffsets.size() < static_cast<std::size_t>(n))
+            FOffsets.resize(static_cast<std::size_t>(n), 0);
         FOffsets[static_cast<std::size_t>(n - 1)] = FBuf.size();
         Str(std::to_string(n) + " 0 obj\n");
     }
@@ -52,7 +55,7 @@ public:
     const std::vector<std::uint64_t>& Offsets() const { return FOffsets; }
     std::vector<std::uint8_t> Take() { return std::move(FBuf); }
 
-private:
+  private:
     std::vector<std::uint8_t> FBuf;
     std::vector<std::uint64_t> FOffsets;
 };
@@ -87,7 +90,8 @@ std::vector<std::uint8_t> TPdfDocument::SaveToBytes() const {
     const TPdfPage emptyPage;
     std::vector<const TPdfPage*> pages;
     pages.reserve(FPages.size() + 1);
-    for (const auto& p : FPages) pages.push_back(p.get());
+    for (const auto& p : FPages)
+        pages.push_back(p.get());
     if (pages.empty()) pages.push_back(&emptyPage);
 
     const auto I = static_cast<std::int64_t>(FImages.size());
@@ -120,7 +124,8 @@ std::vector<std::uint8_t> TPdfDocument::SaveToBytes() const {
     // Page tree
     {
         std::string kids;
-        for (std::int64_t p = 0; p < P; ++p) kids += Ref(page0 + 2 * p);
+        for (std::int64_t p = 0; p < P; ++p)
+            kids += Ref(page0 + 2 * p);
         out.BeginObj(2);
         out.Str("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(P) +
                 " >>\nendobj\n");
@@ -134,8 +139,8 @@ std::vector<std::uint8_t> TPdfDocument::SaveToBytes() const {
 
     out.BeginObj(7);
     out.Str("<< /Title (" + PdfEscape(Title) + ") /Subject (" + PdfEscape(Subject) +
-            ") /Creator (" + PdfEscape(Creator) + ") /Producer (Varnet) /CreationDate (D:" +
-            CreationDate() + ") >>\nendobj\n");
+            ") /Creator (" + PdfEscape(Creator) +
+            ") /Producer (Varnet) /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
 
     for (std::int64_t i = 0; i < I; ++i) {
         const TPdfImage& img = *FImages[static_cast<std::size_t>(i)];
@@ -218,12 +223,13 @@ std::vector<std::uint8_t> TPdfDocument::SaveToBytes() const {
     table.reserve(table.size() + out.Offsets().size() * 20);
     for (std::uint64_t off : out.Offsets()) {
         char entry[32];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n", static_cast<unsigned long long>(off));
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n",
+                      static_cast<unsigned long long>(off));
         table += entry;
     }
     out.Str(table);
-    out.Str("trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R /Info 7 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n");
+    out.Str("trailer\n<< /Size " + std::to_string(size) +
+            " /Root 1 0 R /Info 7 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     return out.Take();
 }
 

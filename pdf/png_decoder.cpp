@@ -12,33 +12,41 @@ namespace varnet {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr std::size_t kMinPngSize = 33;  // signature and a complete IHDR chunk
+constexpr std::size_t kMinPngSize = 33; // signature and a complete IHDR chunk
 
 struct Adam7Pass {
     std::int64_t col0, row0, colStep, rowStep;
 };
 constexpr std::array<Adam7Pass, 7> kAdam7 = {{
-    {0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2},
+    {0, 0, 8, 8},
+    {4, 0, 8, 8},
+    {0, 4, 4, 8},
+    {2, 0, 4, 4},
+    {0, 2, 2, 4},
+    {1, 0, 2, 2},
+    {0, 1, 1, 2},
 }};
 
 std::uint32_t Be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
 }
-int Be16(const std::uint8_t* p) { return (p[0] << 8) | p[1]; }
+int Be16(const std::uint8_t* p) {
+    return (p[0] << 8) | p[1];
+}
 
 struct SubImage {
-    std::int64_t w, h;              // pixels
+    std::int64_t w, h; // pixels
     std::int64_t col0, row0, colStep, rowStep;
 };
 
 class PngDecoder {
-public:
+  public:
     explicit PngDecoder(std::span<const std::uint8_t> data) : FData(data) {}
 
     bool Decode(std::int32_t& width, std::int32_t& height, std::vector<std::uint8_t>& rgb);
 
-private:
+  private:
     bool ReadChunks();
     int Sample(const std::uint8_t* row, std::int64_t k) const;
     int Scale(int v) const;
@@ -49,12 +57,12 @@ private:
     std::span<const std::uint8_t> FData;
     std::int64_t FWidth = 0, FHeight = 0;
     int FDepth = 8, FColorType = 2, FInterlace = 0;
-    int FBpp = 0;  // bits per pixel
+    int FBpp = 0; // bits per pixel
     std::vector<std::uint8_t> FPalette, FPaletteAlpha, FIdat;
     bool FKeyOn = false;
-    int FKeyR = -1, FKeyG = -1, FKeyB = -1;  // the grey key is FKeyR
-    std::vector<std::uint8_t> FRaw;  // uncompressed image data
-    std::size_t FPos = 0;            // read position in FRaw
+    int FKeyR = -1, FKeyG = -1, FKeyB = -1; // the grey key is FKeyR
+    std::vector<std::uint8_t> FRaw;         // uncompressed image data
+    std::size_t FPos = 0;                   // read position in FRaw
 };
 
 bool PngDecoder::ReadChunks() {
@@ -102,8 +110,10 @@ bool PngDecoder::ReadChunks() {
 
 int PngDecoder::Sample(const std::uint8_t* row, std::int64_t k) const {
     switch (FDepth) {
-    case 8: return row[k];
-    case 16: return Be16(row + 2 * k);
+    case 8:
+        return row[k];
+    case 16:
+        return Be16(row + 2 * k);
     default: {
         const std::int64_t bit = k * FDepth;
         const int shift = 8 - FDepth - static_cast<int>(bit % 8);
@@ -114,14 +124,17 @@ int PngDecoder::Sample(const std::uint8_t* row, std::int64_t k) const {
 
 int PngDecoder::Scale(int v) const {
     switch (FDepth) {
-    case 8: return v;
-    case 16: return v >> 8;
-    default: return v * 255 / ((1 << FDepth) - 1);
+    case 8:
+        return v;
+    case 16:
+        return v >> 8;
+    default:
+        return v * 255 / ((1 << FDepth) - 1);
     }
 }
 
-void PngDecoder::PutPixel(const std::uint8_t* row, std::int64_t x, std::int64_t tx,
-                          std::int64_t ty, std::vector<std::uint8_t>& rgb) const {
+void PngDecoder::PutPixel(const std::uint8_t* row, std::int64_t x, std::int64_t tx, std::int64_t ty,
+                          std::vector<std::uint8_t>& rgb) const {
     int r = 0, g = 0, b = 0, a = 255;
     switch (FColorType) {
     case 0: {
@@ -152,7 +165,7 @@ void PngDecoder::PutPixel(const std::uint8_t* row, std::int64_t x, std::int64_t 
         r = g = b = Scale(Sample(row, 2 * x));
         a = Scale(Sample(row, 2 * x + 1));
         break;
-    default:  // 6, the only other type that gets this far
+    default: // 6, the only other type that gets this far
         r = Scale(Sample(row, 4 * x));
         g = Scale(Sample(row, 4 * x + 1));
         b = Scale(Sample(row, 4 * x + 2));
@@ -182,7 +195,7 @@ int Paeth(int a, int b, int c) {
 
 // Unfilters the sub-image row by row, keeping only the previous row, and places its pixels.
 bool PngDecoder::Unfilter(const SubImage& sub, std::vector<std::uint8_t>& rgb) {
-    const auto s = static_cast<std::size_t>((sub.w * FBpp + 7) / 8);  // fits: w <= 1e8, bpp <= 64
+    const auto s = static_cast<std::size_t>((sub.w * FBpp + 7) / 8); // fits: w <= 1e8, bpp <= 64
     const std::size_t d = static_cast<std::size_t>(std::max(1, (FBpp + 7) / 8));
     std::vector<std::uint8_t> prev(s, 0), cur(s, 0);
     for (std::int64_t i = 0; i < sub.h; ++i) {
@@ -195,12 +208,23 @@ bool PngDecoder::Unfilter(const SubImage& sub, std::vector<std::uint8_t>& rgb) {
             const int c = j >= d ? prev[j - d] : 0;
             int v;
             switch (filter) {
-            case 0: v = raw[j]; break;
-            case 1: v = raw[j] + a; break;
-            case 2: v = raw[j] + b; break;
-            case 3: v = raw[j] + (a + b) / 2; break;
-            case 4: v = raw[j] + Paeth(a, b, c); break;
-            default: return false;
+            case 0:
+                v = raw[j];
+                break;
+            case 1:
+                v = raw[j] + a;
+                break;
+            case 2:
+                v = raw[j] + b;
+                break;
+            case 3:
+                v = raw[j] + (a + b) / 2;
+                break;
+            case 4:
+                v = raw[j] + Paeth(a, b, c);
+                break;
+            default:
+                return false;
             }
             cur[j] = static_cast<std::uint8_t>(v & 0xFF);
         }
@@ -213,19 +237,31 @@ bool PngDecoder::Unfilter(const SubImage& sub, std::vector<std::uint8_t>& rgb) {
 }
 
 bool PngDecoder::Decode(std::int32_t& width, std::int32_t& height, std::vector<std::uint8_t>& rgb) {
-    if (FData.size() < kMinPngSize || !std::equal(kSignature.begin(), kSignature.end(), FData.begin()))
+    if (FData.size() < kMinPngSize ||
+        !std::equal(kSignature.begin(), kSignature.end(), FData.begin()))
         return false;
     if (!ReadChunks()) return false;
     if (FWidth <= 0 || FHeight <= 0 || FIdat.empty() || FWidth * FHeight > kPngMaxPixels)
         return false;
     int channels;
     switch (FColorType) {
-    case 0: channels = 1; break;
-    case 2: channels = 3; break;
-    case 3: channels = 1; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: return false;
+    case 0:
+        channels = 1;
+        break;
+    case 2:
+        channels = 3;
+        break;
+    case 3:
+        channels = 1;
+        break;
+    case 4:
+        channels = 2;
+        break;
+    case 6:
+        channels = 4;
+        break;
+    default:
+        return false;
     }
     if (FDepth != 1 && FDepth != 2 && FDepth != 4 && FDepth != 8 && FDepth != 16) return false;
     FBpp = channels * FDepth;

@@ -38,12 +38,13 @@ std::vector<std::uint8_t> ZUncompress(std::span<const std::uint8_t> data, std::s
     constexpr std::size_t kChunk = 64 * 1024;
     Inflater inf;
     std::vector<std::uint8_t> out;
-    std::vector<std::uint8_t> scratch;  // output past keepBytes, checked and thrown away
+    std::vector<std::uint8_t> scratch; // output past keepBytes, checked and thrown away
     const std::uint8_t* next = data.data();
     std::size_t left = data.size();
     for (;;) {
         if (inf.z.avail_in == 0 && left > 0) {
-            const auto n = static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max()));
+            const auto n =
+                static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max()));
             inf.z.next_in = const_cast<Bytef*>(next);
             inf.z.avail_in = n;
             next += n;
@@ -62,7 +63,8 @@ std::vector<std::uint8_t> ZUncompress(std::span<const std::uint8_t> data, std::s
             dst = scratch.data();
             room = kChunk;
         }
-        const auto avail = static_cast<uInt>(std::min<std::size_t>(room, std::numeric_limits<uInt>::max()));
+        const auto avail =
+            static_cast<uInt>(std::min<std::size_t>(room, std::numeric_limits<uInt>::max()));
         inf.z.next_out = dst;
         inf.z.avail_out = avail;
         const int rc = inflate(&inf.z, Z_NO_FLUSH);

@@ -14,7 +14,7 @@ namespace varnet::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
         Path = std::filesystem::temp_directory_path() /
@@ -32,7 +32,7 @@ public:
 
 struct CommandResult {
     int Status = -1;
-    std::string Output;  // standard output only
+    std::string Output; // standard output only
 };
 
 // Runs a shell command and collects its standard output.
@@ -42,7 +42,8 @@ inline CommandResult RunCommand(const std::string& command) {
     if (p == nullptr) return r;
     char buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.Output.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.Output.append(buf, n);
     r.Status = ::pclose(p);
     return r;
 }
@@ -50,13 +51,17 @@ inline CommandResult RunCommand(const std::string& command) {
 inline std::string Quote(const std::filesystem::path& p) {
     std::string s = "'";
     for (char c : p.string()) {
-        if (c == '\'') s += "'\\''";
-        else s += c;
+        if (c == '\'')
+            s += "'\\''";
+        else
+            s += c;
     }
     return s + "'";
 }
 
-inline bool HaveTool(const std::string& path) { return std::filesystem::exists(path); }
+inline bool HaveTool(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -68,7 +73,9 @@ inline void WriteBytes(const std::filesystem::path& p, const std::vector<std::ui
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-inline std::string AsString(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+inline std::string AsString(const std::vector<std::uint8_t>& b) {
+    return {b.begin(), b.end()};
+}
 
 // qpdf --check on a file: status and everything it printed.
 inline CommandResult QpdfCheck(const std::filesystem::path& pdf) {

@@ -10,7 +10,7 @@
 namespace varnet::test {
 
 class PngBuilder {
-public:
+  public:
     PngBuilder() { Bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}; }
 
     PngBuilder& Chunk(const std::string& type, const std::vector<std::uint8_t>& data) {
@@ -22,10 +22,12 @@ public:
             crc32(0, Bytes.data() + start, static_cast<uInt>(Bytes.size() - start))));
         return *this;
     }
-    PngBuilder& Ihdr(std::uint32_t w, std::uint32_t h, int depth, int colorType, int interlace = 0) {
+    PngBuilder& Ihdr(std::uint32_t w, std::uint32_t h, int depth, int colorType,
+                     int interlace = 0) {
         std::vector<std::uint8_t> d;
         for (std::uint32_t v : {w, h})
-            for (int s = 24; s >= 0; s -= 8) d.push_back(static_cast<std::uint8_t>(v >> s));
+            for (int s = 24; s >= 0; s -= 8)
+                d.push_back(static_cast<std::uint8_t>(v >> s));
         d.push_back(static_cast<std::uint8_t>(depth));
         d.push_back(static_cast<std::uint8_t>(colorType));
         d.push_back(0);
@@ -47,9 +49,10 @@ public:
 
     std::vector<std::uint8_t> Bytes;
 
-private:
+  private:
     void Be32(std::uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) Bytes.push_back(static_cast<std::uint8_t>(v >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            Bytes.push_back(static_cast<std::uint8_t>(v >> s));
     }
 };
 

@@ -26,12 +26,22 @@ TEST(PdfNum, FormatsWithPointAndAtMostThreeDecimals) {
         float v;
         const char* text;
     } cases[] = {
-        {841.89f, "841.89"}, {12.5f, "12.5"},   {9.f, "9"},        {0.45f, "0.45"},
-        {1.f / 3.f, "0.333"}, {2.f / 3.f, "0.667"}, {-12.25f, "-12.25"}, {0.f, "0"},
-        {-0.0001f, "0"},     {1234567.f, "1234567"}, {0.0004f, "0"},   {595.28f, "595.28"},
+        {841.89f, "841.89"},
+        {12.5f, "12.5"},
+        {9.f, "9"},
+        {0.45f, "0.45"},
+        {1.f / 3.f, "0.333"},
+        {2.f / 3.f, "0.667"},
+        {-12.25f, "-12.25"},
+        {0.f, "0"},
+        {-0.0001f, "0"},
+        {1234567.f, "1234567"},
+        {0.0004f, "0"},
+        {595.28f, "595.28"},
         {100000000.f, "100000000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PdfNum(c.v), c.text) << c.v;
+    for (const auto& c : cases)
+        EXPECT_EQ(PdfNum(c.v), c.text) << c.v;
 }
 
 TEST(PdfNum, NeverWritesANonNumber) {
@@ -53,15 +63,18 @@ TEST(PdfEscape, EscapesDelimitersAndNonAscii) {
         {u"x\ny", "x\\012y"},
         {u"\t", "\\011"},
         {u"\u00e4", "\\344"},
-        {u"5 \u20ac", "5 \\200"},        // euro sign is byte 128
-        {u"\u2192", "?"},                // no Windows-1252 byte
-        {u"a\u2009b", "a b"},            // thin space
-        {u"\u2212" u"1", "-1"},          // minus sign
+        {u"5 \u20ac", "5 \\200"}, // euro sign is byte 128
+        {u"\u2192", "?"},         // no Windows-1252 byte
+        {u"a\u2009b", "a b"},     // thin space
+        {u"\u2212"
+         u"1",
+         "-1"}, // minus sign
         {u"\u007f", "\\177"},
         {u"\u2026", "\\205"},
         {u"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(PdfEscape(c.in), c.out);
+    for (const auto& c : cases)
+        EXPECT_EQ(PdfEscape(c.in), c.out);
 }
 
 TEST(TextWidth, UsesTheHelveticaTables) {
@@ -75,15 +88,14 @@ TEST(TextWidth, UsesTheHelveticaTables) {
         char16_t c;
         float regular, bold;
     } cases[] = {
-        {u' ', 278, 278},  {u'0', 556, 556},  {u'9', 556, 556},   {u'@', 1015, 975},
-        {u'A', 667, 722},  {u'W', 944, 944},  {u'i', 222, 278},   {u'm', 833, 889},
-        {u'\u20ac', 556, 556}, {u'\u2026', 1000, 1000}, {u'\u2013', 556, 556},
-        {u'\u2014', 1000, 1000}, {u'\u00c4', 667, 722}, {u'\u00df', 611, 611},
-        {u'\u00e4', 556, 556}, {u'\u00f6', 556, 611}, {u'?', 556, 611},
-        {u'\u2192', 556, 611},  // measured as "?"
-        {u'\u007f', 556, 556}, {u'\u0081', 556, 611},  // no Windows-1252 byte: "?"
-        {u'\u00a0', 278, 278},
-        {u'\t', 0, 0},     {u'\n', 0, 0},
+        {u' ', 278, 278},        {u'0', 556, 556},      {u'9', 556, 556},
+        {u'@', 1015, 975},       {u'A', 667, 722},      {u'W', 944, 944},
+        {u'i', 222, 278},        {u'm', 833, 889},      {u'\u20ac', 556, 556},
+        {u'\u2026', 1000, 1000}, {u'\u2013', 556, 556}, {u'\u2014', 1000, 1000},
+        {u'\u00c4', 667, 722},   {u'\u00df', 611, 611}, {u'\u00e4', 556, 556},
+        {u'\u00f6', 556, 611},   {u'?', 556, 611},      {u'\u2192', 556, 611}, // measured as "?"
+        {u'\u007f', 556, 556},   {u'\u0081', 556, 611}, // no Windows-1252 byte: "?"
+        {u'\u00a0', 278, 278},   {u'\t', 0, 0},         {u'\n', 0, 0},
     };
     for (const auto& c : cases) {
         const std::u16string s(1, c.c);
@@ -142,12 +154,31 @@ TEST(PdfDrawing, TextOutLines) {
         bool underline;
         std::vector<std::string> lines;
     } cases[] = {
-        {"black, one line", u"a(b)", pfRegular, 0, false, {"BT /F1 10 Tf 20 741.89 Td (a\\(b\\)) Tj ET"}},
-        {"negative gray is black", u"x", pfItalic, -1, false, {"BT /F3 10 Tf 20 741.89 Td (x) Tj ET"}},
-        {"grey, three lines", u"x", pfBoldItalic, 0.25f, false,
+        {"black, one line",
+         u"a(b)",
+         pfRegular,
+         0,
+         false,
+         {"BT /F1 10 Tf 20 741.89 Td (a\\(b\\)) Tj ET"}},
+        {"negative gray is black",
+         u"x",
+         pfItalic,
+         -1,
+         false,
+         {"BT /F3 10 Tf 20 741.89 Td (x) Tj ET"}},
+        {"grey, three lines",
+         u"x",
+         pfBoldItalic,
+         0.25f,
+         false,
          {"0.25 g", "BT /F4 10 Tf 20 741.89 Td (x) Tj ET", "0 g"}},
-        {"underline without trailing blanks", u"ii  \t", pfRegular, 0, true,
-         {"BT /F1 10 Tf 20 741.89 Td (ii  \\011) Tj ET", "0 G 0.5 w 20 740.59 m 24.44 740.59 l S 0 G"}},
+        {"underline without trailing blanks",
+         u"ii  \t",
+         pfRegular,
+         0,
+         true,
+         {"BT /F1 10 Tf 20 741.89 Td (ii  \\011) Tj ET",
+          "0 G 0.5 w 20 740.59 m 24.44 740.59 l S 0 G"}},
         {"empty text draws nothing", u"", pfRegular, 0.5f, true, {}},
     };
     for (const auto& c : cases) {
@@ -160,7 +191,7 @@ TEST(PdfDrawing, TextOutLines) {
 
 TEST(PdfDrawing, TextRightAndCenterMeasureTrailingBlanks) {
     TPdfDocument doc;
-    doc.TextRight(100, 0, u"ii ", pfRegular, 10, 0);     // 7.22 wide
+    doc.TextRight(100, 0, u"ii ", pfRegular, 10, 0); // 7.22 wide
     doc.TextCenter(100, 0, u"ii ", pfRegular, 10, 0.5f);
     EXPECT_EQ(Lines(doc.Pages()[0]->Content),
               (std::vector<std::string>{"BT /F1 10 Tf 92.78 841.89 Td (ii ) Tj ET", "0.5 g",
@@ -209,7 +240,7 @@ TEST(PdfDrawing, SelectPageDirectsLaterDrawing) {
     EXPECT_TRUE(doc.Pages()[2]->Content.empty());
     EXPECT_THROW(doc.SelectPage(3), std::out_of_range);
     EXPECT_THROW(doc.SelectPage(-1), std::out_of_range);
-    doc.FillRect(0, 0, 1, 1, 0);  // still page 0
+    doc.FillRect(0, 0, 1, 1, 0); // still page 0
     EXPECT_TRUE(doc.Pages()[2]->Content.empty());
     EXPECT_EQ(doc.AddTextField(u"b", 0, 0, 1, 1).Page, 0);
 }

@@ -16,7 +16,9 @@ namespace {
 
 using test::PngBuilder;
 
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<std::uint8_t> RedPixelPng() {
     return PngBuilder().Ihdr(1, 1, 8, 2).Idat({0, 255, 0, 0}).End().Bytes;
@@ -44,12 +46,14 @@ TEST(AddImage, SameBytesGiveOneImage) {
     EXPECT_EQ(doc.AddImage(ikPng, b, w, h), 1);
     EXPECT_EQ(w, 2);
     EXPECT_EQ(h, 3);
-    EXPECT_EQ(doc.AddImage(ikPng, std::vector<std::uint8_t>(a), w, h), 0) << "a copy of the same bytes";
+    EXPECT_EQ(doc.AddImage(ikPng, std::vector<std::uint8_t>(a), w, h), 0)
+        << "a copy of the same bytes";
     EXPECT_EQ(w, 1);
     // Found by its bytes before the kind is looked at.
     EXPECT_EQ(doc.AddImage(ikNone, a, w, h), 0);
     EXPECT_EQ(doc.Images().size(), 2u);
-    EXPECT_TRUE(std::regex_match(doc.Images()[0]->Key, std::regex(std::to_string(a.size()) + ":[0-9A-F]{8}")))
+    EXPECT_TRUE(std::regex_match(doc.Images()[0]->Key,
+                                 std::regex(std::to_string(a.size()) + ":[0-9A-F]{8}")))
         << doc.Images()[0]->Key;
 }
 
@@ -66,7 +70,8 @@ TEST(AddImage, PngIsStoredAsDeflatedRgb) {
     uLongf len = rgb.size();
     ASSERT_EQ(uncompress(rgb.data(), &len, img.Data.data(), img.Data.size()), Z_OK);
     EXPECT_EQ(len, 18u);
-    EXPECT_EQ(rgb, (std::vector<std::uint8_t>{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6}));
+    EXPECT_EQ(rgb,
+              (std::vector<std::uint8_t>{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6}));
 }
 
 TEST(AddImage, RefusedPicturesAreNotRemembered) {
@@ -92,38 +97,60 @@ TEST(AddImage, RefusedPicturesAreNotRemembered) {
 // A JPEG skeleton: SOI, the given segments, nothing decodable after them.
 std::vector<std::uint8_t> Jpeg(std::initializer_list<std::vector<std::uint8_t>> segments) {
     std::vector<std::uint8_t> b = {0xFF, 0xD8};
-    for (const auto& s : segments) b.insert(b.end(), s.begin(), s.end());
+    for (const auto& s : segments)
+        b.insert(b.end(), s.begin(), s.end());
     return b;
 }
 const std::vector<std::uint8_t> kApp0 = {0xFF, 0xE0, 0, 6, 'J', 'F', 'I', 'F'};
 std::vector<std::uint8_t> Sof(std::uint8_t marker, int h, int w, int components) {
-    return {0xFF, marker, 0, 17, 8, std::uint8_t(h >> 8), std::uint8_t(h), std::uint8_t(w >> 8),
-            std::uint8_t(w), std::uint8_t(components), 1, 0x11, 0, 2, 0x11, 1, 3, 0x11, 1};
+    return {0xFF,
+            marker,
+            0,
+            17,
+            8,
+            std::uint8_t(h >> 8),
+            std::uint8_t(h),
+            std::uint8_t(w >> 8),
+            std::uint8_t(w),
+            std::uint8_t(components),
+            1,
+            0x11,
+            0,
+            2,
+            0x11,
+            1,
+            3,
+            0x11,
+            1};
 }
 
 TEST(AddImage, JpegFrameHeaderWalk) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> data;
-        std::int32_t index;  // expected result in a fresh document
+        std::int32_t index; // expected result in a fresh document
         int w, h;
         const char* colorSpace;
     } cases[] = {
         {"baseline RGB", Jpeg({kApp0, Sof(0xC0, 30, 40, 3)}), 0, 40, 30, "/DeviceRGB"},
         {"progressive grey", Jpeg({kApp0, Sof(0xC2, 300, 2, 1)}), 0, 2, 300, "/DeviceGray"},
         {"fill bytes, restart marker and a huffman table before the frame",
-         Jpeg({{0xFF, 0xFF, 0xFF}, {0xFF, 0xD0}, {0xFF, 0xC4, 0, 4, 0, 0}, Sof(0xC1, 1, 1, 3)}), 0, 1, 1,
-         "/DeviceRGB"},
+         Jpeg({{0xFF, 0xFF, 0xFF}, {0xFF, 0xD0}, {0xFF, 0xC4, 0, 4, 0, 0}, Sof(0xC1, 1, 1, 3)}), 0,
+         1, 1, "/DeviceRGB"},
         {"C8 is no frame", Jpeg({{0xFF, 0xC8, 0, 2}, Sof(0xC3, 7, 9, 1)}), 0, 9, 7, "/DeviceGray"},
         {"too short", {0xFF, 0xD8, 0xFF}, -1, 0, 0, ""},
         {"no SOI", {0xFF, 0xD9, 0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1, 3, 0}, -1, 0, 0, ""},
-        {"no frame header", Jpeg({kApp0, kApp0, {0xFF, 0xD9, 0, 0, 0, 0, 0, 0, 0, 0}}), -1, 0, 0, ""},
-        {"frame header cut at its component count", Jpeg({{0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1}}), -1, 0, 0, ""},
-        {"marker does not start with FF", Jpeg({kApp0, {0x00, 0xC0}, Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
+        {"no frame header", Jpeg({kApp0, kApp0, {0xFF, 0xD9, 0, 0, 0, 0, 0, 0, 0, 0}}), -1, 0, 0,
+         ""},
+        {"frame header cut at its component count", Jpeg({{0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1}}), -1,
+         0, 0, ""},
+        {"marker does not start with FF", Jpeg({kApp0, {0x00, 0xC0}, Sof(0xC0, 1, 1, 3)}), -1, 0, 0,
+         ""},
         {"two components", Jpeg({Sof(0xC0, 1, 1, 2)}), -1, 0, 0, ""},
         {"zero width", Jpeg({Sof(0xC0, 1, 0, 3)}), -1, 0, 0, ""},
         {"zero height", Jpeg({Sof(0xC0, 0, 1, 3)}), -1, 0, 0, ""},
-        {"segment length past the end", Jpeg({{0xFF, 0xE1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}}), -1, 0, 0, ""},
+        {"segment length past the end", Jpeg({{0xFF, 0xE1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}}),
+         -1, 0, 0, ""},
     };
     for (const auto& c : cases) {
         TPdfDocument doc;
@@ -151,7 +178,8 @@ TEST(AddImage, RealJpegsPassThroughUnchanged) {
         const char* colorSpace;
         const char* extra;
     } cases[] = {
-        {"-size 24x16 gradient:cyan-magenta -colorspace CMYK", "/DeviceCMYK", "/Decode [1 0 1 0 1 0 1 0]"},
+        {"-size 24x16 gradient:cyan-magenta -colorspace CMYK", "/DeviceCMYK",
+         "/Decode [1 0 1 0 1 0 1 0]"},
         {"-size 24x16 gradient:black-white -colorspace Gray", "/DeviceGray", ""},
         {"-size 24x16 gradient:red-blue -interlace JPEG", "/DeviceRGB", ""},
     };
@@ -159,7 +187,10 @@ TEST(AddImage, RealJpegsPassThroughUnchanged) {
     int n = 0;
     for (const auto& c : cases) {
         const auto file = dir.Path / ("p" + std::to_string(n++) + ".jpg");
-        ASSERT_EQ(test::RunCommand(std::string("/usr/bin/convert ") + c.args + " " + test::Quote(file)).Status, 0);
+        ASSERT_EQ(
+            test::RunCommand(std::string("/usr/bin/convert ") + c.args + " " + test::Quote(file))
+                .Status,
+            0);
         const auto jpeg = test::ReadBytes(file);
         std::int32_t w, h;
         const std::int32_t index = doc.AddImage(ikJpeg, jpeg, w, h);
@@ -182,7 +213,8 @@ TEST(AddImage, RealJpegsPassThroughUnchanged) {
                                       test::Quote(out) + " 2>/dev/null");
     ASSERT_EQ(ppm.Status, 0);
     ASSERT_GE(ppm.Output.size(), 3u);
-    const auto* px = reinterpret_cast<const std::uint8_t*>(ppm.Output.data() + ppm.Output.size() - 3);
+    const auto* px =
+        reinterpret_cast<const std::uint8_t*>(ppm.Output.data() + ppm.Output.size() - 3);
     EXPECT_LT(px[0], 60) << "red";
     EXPECT_GT(px[1], 120) << "green";
     EXPECT_GT(px[2], 180) << "blue";

@@ -19,10 +19,13 @@ using test::CheckXref;
 using test::ObjectText;
 using test::TempDir;
 
-std::u16string U16(const std::filesystem::path& p) { return platform::FromPath(p); }
+std::u16string U16(const std::filesystem::path& p) {
+    return platform::FromPath(p);
+}
 
 // Saves through the file path and checks what real readers and the skeleton check say.
-std::string SaveAndCheck(const TPdfDocument& doc, const TempDir& dir, const char* name = "out.pdf") {
+std::string SaveAndCheck(const TPdfDocument& doc, const TempDir& dir,
+                         const char* name = "out.pdf") {
     const auto path = dir.Path / name;
     doc.SaveToFile(U16(path));
     const std::string pdf = AsString(test::ReadBytes(path));
@@ -38,7 +41,8 @@ std::string SaveAndCheck(const TPdfDocument& doc, const TempDir& dir, const char
 std::string Inflate(const std::string& z) {
     std::vector<std::uint8_t> out(1 << 20);
     uLongf len = out.size();
-    EXPECT_EQ(uncompress(out.data(), &len, reinterpret_cast<const Bytef*>(z.data()), z.size()), Z_OK);
+    EXPECT_EQ(uncompress(out.data(), &len, reinterpret_cast<const Bytef*>(z.data()), z.size()),
+              Z_OK);
     return {out.begin(), out.begin() + static_cast<std::ptrdiff_t>(len)};
 }
 
@@ -60,14 +64,16 @@ TEST(PdfWriter, EmptyDocumentHasNineObjects) {
     EXPECT_EQ(CheckXref(pdf), 10);
     EXPECT_EQ(ObjectText(pdf, 1), "<< /Type /Catalog /Pages 2 0 R >>\n");
     EXPECT_EQ(ObjectText(pdf, 2), "<< /Type /Pages /Kids [8 0 R ] /Count 1 >>\n");
-    EXPECT_EQ(ObjectText(pdf, 3),
-              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\n");
+    EXPECT_EQ(
+        ObjectText(pdf, 3),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\n");
     EXPECT_EQ(ObjectText(pdf, 6),
               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-BoldOblique /Encoding "
               "/WinAnsiEncoding >>\n");
     EXPECT_TRUE(std::regex_match(
         ObjectText(pdf, 7),
-        std::regex(R"(<< /Title \(\) /Subject \(\) /Creator \(\) /Producer \(Varnet\) /CreationDate \(D:20\d{12}\) >>\n)")))
+        std::regex(
+            R"(<< /Title \(\) /Subject \(\) /Creator \(\) /Producer \(Varnet\) /CreationDate \(D:20\d{12}\) >>\n)")))
         << ObjectText(pdf, 7);
     EXPECT_EQ(ObjectText(pdf, 8),
               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font << "
@@ -135,11 +141,13 @@ TEST(PdfWriter, FieldsWorkedExample) {
 
     EXPECT_NE(ObjectText(pdf, 14).find(" /Annots [8 0 R 9 0 R ] /Contents 15 0 R >>"),
               std::string::npos);
-    EXPECT_NE(ObjectText(pdf, 16).find(" /Annots [10 0 R ] /Contents 17 0 R >>"), std::string::npos);
+    EXPECT_NE(ObjectText(pdf, 16).find(" /Annots [10 0 R ] /Contents 17 0 R >>"),
+              std::string::npos);
 
     // The form as a real reader sees it.
     const auto fields =
-        test::RunCommand("qpdf --json --json-key=acroform " + test::Quote(dir.Path / "out.pdf")).Output;
+        test::RunCommand("qpdf --json --json-key=acroform " + test::Quote(dir.Path / "out.pdf"))
+            .Output;
     EXPECT_NE(fields.find("EP_1"), std::string::npos) << fields;
     EXPECT_NE(fields.find("GP_1"), std::string::npos) << fields;
     EXPECT_NE(fields.find("\"value\": \"u:19\""), std::string::npos) << fields;
@@ -172,7 +180,8 @@ TEST(PdfWriter, CalculationOrderOnlyWhenAFieldCalculates) {
     doc.AddTextField(u"b", 0, 0, 10, 10).Keystroke = u"k";
     const std::string pdf = AsString(doc.SaveToBytes());
     EXPECT_EQ(ObjectText(pdf, 1).find("/CO"), std::string::npos);
-    EXPECT_NE(ObjectText(pdf, 9).find(" /AA << /K << /S /JavaScript /JS (k) >> >>"), std::string::npos);
+    EXPECT_NE(ObjectText(pdf, 9).find(" /AA << /K << /S /JavaScript /JS (k) >> >>"),
+              std::string::npos);
 }
 
 TEST(PdfWriter, ImageSharedByTwoPagesIsWrittenOnce) {
@@ -180,7 +189,6 @@ TEST(PdfWriter, ImageSharedByTwoPagesIsWrittenOnce) {
     TPdfDocument doc;
     // A 2 x 1 PNG: red, then blue.
     const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 0, 255};
-    TPdfImage img;
     doc.AddPage();
     std::int32_t w = 0, h = 0;
     // Built through the public path: a tiny PNG made by hand.
@@ -192,12 +200,14 @@ TEST(PdfWriter, ImageSharedByTwoPagesIsWrittenOnce) {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
     auto chunk = [&](const char* type, const std::vector<std::uint8_t>& d) {
         const auto n = static_cast<std::uint32_t>(d.size());
-        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<std::uint8_t>(n >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            png.push_back(static_cast<std::uint8_t>(n >> s));
         const std::size_t start = png.size();
         png.insert(png.end(), type, type + 4);
         png.insert(png.end(), d.begin(), d.end());
         const auto crc = crc32(0, png.data() + start, static_cast<uInt>(png.size() - start));
-        for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<std::uint8_t>(crc >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            png.push_back(static_cast<std::uint8_t>(crc >> s));
     };
     chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 2, 0, 0, 0});
     chunk("IDAT", z);
@@ -211,9 +221,10 @@ TEST(PdfWriter, ImageSharedByTwoPagesIsWrittenOnce) {
 
     const std::string pdf = SaveAndCheck(doc, dir);
     EXPECT_EQ(CheckXref(pdf), 8 + 1 + 4);
-    const std::string imageHead = "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
-              "/BitsPerComponent 8 /Filter /FlateDecode  /Length " +
-                  std::to_string(StreamOf(pdf, 8).size()) + " >>\nstream\n";
+    const std::string imageHead =
+        "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Filter /FlateDecode  /Length " +
+        std::to_string(StreamOf(pdf, 8).size()) + " >>\nstream\n";
     EXPECT_EQ(ObjectText(pdf, 8).substr(0, imageHead.size()), imageHead);
     EXPECT_EQ(Inflate(StreamOf(pdf, 8)), AsString(rgb));
     for (int page : {9, 11})
@@ -225,10 +236,10 @@ TEST(PdfWriter, ImageSharedByTwoPagesIsWrittenOnce) {
                                       test::Quote(dir.Path / "out.pdf") + " 2>/dev/null");
     ASSERT_EQ(ppm.Status, 0);
     const std::string& p = ppm.Output;
-    const std::size_t data = p.size() - 300;  // 100 x 1 pixels, 3 bytes each
-    EXPECT_EQ(static_cast<std::uint8_t>(p[data + 3 * 20]), 255);      // red half
+    const std::size_t data = p.size() - 300;                     // 100 x 1 pixels, 3 bytes each
+    EXPECT_EQ(static_cast<std::uint8_t>(p[data + 3 * 20]), 255); // red half
     EXPECT_EQ(static_cast<std::uint8_t>(p[data + 3 * 20 + 2]), 0);
-    EXPECT_EQ(static_cast<std::uint8_t>(p[data + 3 * 80]), 0);        // blue half
+    EXPECT_EQ(static_cast<std::uint8_t>(p[data + 3 * 80]), 0); // blue half
     EXPECT_EQ(static_cast<std::uint8_t>(p[data + 3 * 80 + 2]), 255);
 }
 
@@ -238,7 +249,8 @@ TEST(PdfWriter, DrawnTextComesBackOut) {
     doc.Title = u"Leistungsverzeichnis (M\u00fcller & S\u00f6hne)";
     doc.Subject = u"\u00c4nderung \u2192 neu";
     doc.Creator = u"Varnet";
-    doc.TextOut(56.7f, 100, u"Stra\u00dfenbau M\u00fcller (Los 1) \\ \u00c4\u00d6\u00dc", pfBold, 12, 0.3f, true);
+    doc.TextOut(56.7f, 100, u"Stra\u00dfenbau M\u00fcller (Los 1) \\ \u00c4\u00d6\u00dc", pfBold,
+                12, 0.3f, true);
     doc.TextRight(538.6f, 130, u"1.234,56 \u20ac", pfRegular, 10, 0);
     doc.TextCenter(297.6f, 160, u"Zusammenstellung \u2013 Seite 1", pfItalic, 10, 0);
     doc.Line(56.7f, 170, 538.6f, 170, 0.5f, 0);
@@ -261,7 +273,8 @@ TEST(PdfWriter, DrawnTextComesBackOut) {
     // Page order: the footer drawn last on page 0 is still on the first page.
     EXPECT_LT(text.find("Seite 1 von 2"), text.find("Pfeil"));
     const auto info = test::RunCommand("pdfinfo " + test::Quote(dir.Path / "out.pdf")).Output;
-    EXPECT_NE(info.find("Leistungsverzeichnis (M\u00fcller & S\u00f6hne)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Leistungsverzeichnis (M\u00fcller & S\u00f6hne)"), std::string::npos)
+        << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\n"))) << info;
 }
 
@@ -270,7 +283,8 @@ TEST(PdfWriter, ManyPagesFieldsAndImagesStayConsistent) {
     TPdfDocument doc;
     for (int p = 0; p < 120; ++p) {
         doc.AddPage();
-        doc.TextOut(50, 50, u"Seite " + std::u16string(1, char16_t(u'0' + p % 10)), pfRegular, 9, 0);
+        doc.TextOut(50, 50, u"Seite " + std::u16string(1, char16_t(u'0' + p % 10)), pfRegular, 9,
+                    0);
         for (int f = 0; f < 3; ++f) {
             auto& field = doc.AddTextField(u"F" + std::u16string(1, char16_t(u'a' + f)), 50,
                                            100 + 20 * f, 60, 12);
@@ -333,7 +347,7 @@ TEST(PdfWriterFile, TargetThatIsAFolderIsLeftAlone) {
 
 // Tests run as root, where permissions do not stop writing; an immutable folder does.
 class ImmutableFolder {
-public:
+  public:
     explicit ImmutableFolder(const std::filesystem::path& p) : FPath(p) {
         Active = test::RunCommand("chattr +i " + test::Quote(p) + " 2>/dev/null").Status == 0;
     }
@@ -344,7 +358,7 @@ public:
     ImmutableFolder& operator=(const ImmutableFolder&) = delete;
     bool Active = false;
 
-private:
+  private:
     std::filesystem::path FPath;
 };
 

@@ -32,7 +32,7 @@ Decoded Decode(const std::vector<std::uint8_t>& png) {
 
 struct EncoderCase {
     const char* name;
-    std::string args;  // shell words for convert, before the output
+    std::string args; // shell words for convert, before the output
     int colorType;
     int depth;
     bool trns;
@@ -55,7 +55,8 @@ std::vector<EncoderCase> EncoderCases() {
         // Sixteen-bit samples are made from 8-bit ones (v * 257), so that the high byte we
         // keep and the reference's rounding agree.
         cases.push_back({"grey", kGrey + " -depth " + std::to_string(d) + Png(0, d), 0, d, false});
-        cases.push_back({"grey+tRNS", kGrey + " -depth " + std::to_string(d) + " -transparent black" + Png(0, d),
+        cases.push_back({"grey+tRNS",
+                         kGrey + " -depth " + std::to_string(d) + " -transparent black" + Png(0, d),
                          0, d, true});
     }
     for (int d : {8, 16}) {
@@ -64,27 +65,33 @@ std::vector<EncoderCase> EncoderCases() {
                          kColour + " -fill red -draw 'rectangle 3,3 6,6' -transparent red -depth " +
                              std::to_string(d) + Png(2, d),
                          2, d, true});
-        cases.push_back({"grey+alpha", kGrey + " " + kAlpha + " -depth 8 -depth " + std::to_string(d) + Png(4, d),
+        cases.push_back({"grey+alpha",
+                         kGrey + " " + kAlpha + " -depth 8 -depth " + std::to_string(d) + Png(4, d),
                          4, d, false});
-        cases.push_back({"rgba", kColour + " " + kAlpha + " -depth 8 -depth " + std::to_string(d) + Png(6, d),
-                         6, d, false});
+        cases.push_back(
+            {"rgba", kColour + " " + kAlpha + " -depth 8 -depth " + std::to_string(d) + Png(6, d),
+             6, d, false});
     }
     cases.push_back({"palette", kTwoColours + Png(3, 1), 3, 1, false});
     cases.push_back({"palette", kColour + " -colors 4 +dither" + Png(3, 2), 3, 2, false});
     cases.push_back({"palette", kColour + " -colors 16 +dither" + Png(3, 4), 3, 4, false});
     cases.push_back({"palette", kColour + " -colors 200 +dither" + Png(3, 8), 3, 8, false});
     cases.push_back({"palette+tRNS",
-                     kTwoColours + " -transparent red -type PaletteAlpha -define png:bit-depth=1", 3, 1, true});
+                     kTwoColours + " -transparent red -type PaletteAlpha -define png:bit-depth=1",
+                     3, 1, true});
     cases.push_back({"palette+alpha",
-                     kColour + " -colors 7 +dither " + kSteppedAlpha + " -depth 4 -type PaletteAlpha -define png:bit-depth=4",
+                     kColour + " -colors 7 +dither " + kSteppedAlpha +
+                         " -depth 4 -type PaletteAlpha -define png:bit-depth=4",
                      3, 4, true});
     cases.push_back({"palette+alpha",
-                     kColour + " -colors 40 +dither " + kSteppedAlpha + " -type PaletteAlpha -define png:bit-depth=8",
+                     kColour + " -colors 40 +dither " + kSteppedAlpha +
+                         " -type PaletteAlpha -define png:bit-depth=8",
                      3, 8, true});
     // Row filters: the encoder picks Sub, Average and Paeth for the plasma, Up for rows that
     // repeat the one above, None when told to.
     cases.push_back({"rgb filter", kColour + Png(2, 8), 2, 8, false});
-    cases.push_back({"rgb filter", kColour + " -crop 19x1+0+0 +repage -scale 19x11!" + Png(2, 8), 2, 8, false});
+    cases.push_back(
+        {"rgb filter", kColour + " -crop 19x1+0+0 +repage -scale 19x11!" + Png(2, 8), 2, 8, false});
     cases.push_back({"rgb filter", kColour + " -quality 91" + Png(2, 8), 2, 8, false});
     return cases;
 }
@@ -96,7 +103,8 @@ std::uint32_t Be32(const std::vector<std::uint8_t>& b, std::size_t off) {
 
 bool HasChunk(const std::vector<std::uint8_t>& png, const char* type) {
     for (std::size_t off = 8; off + 8 <= png.size(); off += Be32(png, off) + 12)
-        if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(off + 4))) return true;
+        if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(off + 4)))
+            return true;
     return false;
 }
 
@@ -113,7 +121,8 @@ std::set<int> RowFilters(const std::vector<std::uint8_t>& png) {
     uLongf len = raw.size();
     uncompress(raw.data(), &len, idat.data(), idat.size());
     std::set<int> filters;
-    for (std::uint32_t y = 0; y < h; ++y) filters.insert(raw[y * (w * 3 + 1)]);
+    for (std::uint32_t y = 0; y < h; ++y)
+        filters.insert(raw[y * (w * 3 + 1)]);
     return filters;
 }
 
@@ -140,7 +149,8 @@ TEST(PngDifferential, EveryColourTypeDepthAndInterlaceMatchesAReferenceDecoder) 
 
     // The reference decodes every file in one call each: straight RGBA, and flattened on white.
     std::string list;
-    for (const auto& f : files) list += " " + test::Quote(f);
+    for (const auto& f : files)
+        list += " " + test::Quote(f);
     const std::size_t pixels = 19 * 11;
     const auto rgba = test::RunCommand(std::string(kConvert) + list + " -depth 8 rgba:-");
     ASSERT_EQ(rgba.Output.size(), files.size() * pixels * 4);
@@ -196,8 +206,8 @@ TEST(PngDifferential, EveryColourTypeDepthAndInterlaceMatchesAReferenceDecoder) 
                 << what << ": byte " << i;
     }
     // Every colour type with every allowed depth, interlaced or not.
-    for (const char* combo : {"0/1", "0/2", "0/4", "0/8", "0/16", "2/8", "2/16", "3/1", "3/2", "3/4",
-                              "3/8", "4/8", "4/16", "6/8", "6/16"})
+    for (const char* combo : {"0/1", "0/2", "0/4", "0/8", "0/16", "2/8", "2/16", "3/1", "3/2",
+                              "3/4", "3/8", "4/8", "4/16", "6/8", "6/16"})
         for (const char* il : {"/none", "/PNG"})
             EXPECT_TRUE(covered.count(combo + std::string(il))) << combo << il;
     for (const char* combo : {"0/8/none/t", "0/1/PNG/t", "0/16/none/t", "2/8/PNG/t", "2/16/none/t",
@@ -225,7 +235,7 @@ TEST(PngDecoder, ScalesLowAndHighBitDepths) {
         const char* what;
         int depth, colorType, width;
         std::vector<std::uint8_t> rows;
-        std::vector<std::uint8_t> grey;  // expected value of each pixel (all channels alike)
+        std::vector<std::uint8_t> grey; // expected value of each pixel (all channels alike)
     } cases[] = {
         {"grey 1", 1, 0, 9, {0, 0b10110000, 0b10000000}, {255, 0, 255, 255, 0, 0, 0, 0, 255}},
         {"grey 2", 2, 0, 5, {0, 0b00011011, 0b11000000}, {0, 85, 170, 255, 255}},
@@ -234,14 +244,16 @@ TEST(PngDecoder, ScalesLowAndHighBitDepths) {
         {"grey+alpha 16", 16, 4, 1, {0, 0x12, 0xFF, 0xFF, 0x01}, {0x12}},
     };
     for (const auto& c : cases) {
-        const Decoded d = Decode(PngBuilder()
-                                     .Ihdr(static_cast<std::uint32_t>(c.width), 1, c.depth, c.colorType)
-                                     .Idat(c.rows)
-                                     .End()
-                                     .Bytes);
+        const Decoded d =
+            Decode(PngBuilder()
+                       .Ihdr(static_cast<std::uint32_t>(c.width), 1, c.depth, c.colorType)
+                       .Idat(c.rows)
+                       .End()
+                       .Bytes);
         ASSERT_TRUE(d.ok) << c.what;
         std::vector<std::uint8_t> expected;
-        for (auto g : c.grey) expected.insert(expected.end(), {g, g, g});
+        for (auto g : c.grey)
+            expected.insert(expected.end(), {g, g, g});
         EXPECT_EQ(d.rgb, expected) << c.what;
     }
 }
@@ -258,7 +270,8 @@ TEST(PngDecoder, PaletteIndexPastThePaletteIsBlack) {
     const Decoded d = Decode(png);
     ASSERT_TRUE(d.ok);
     // 0 opaque; 1 transparent (white); 2 black but transparent (white); 3 black, opaque.
-    EXPECT_EQ(d.rgb, (std::vector<std::uint8_t>{10, 20, 30, 255, 255, 255, 255, 255, 255, 0, 0, 0}));
+    EXPECT_EQ(d.rgb,
+              (std::vector<std::uint8_t>{10, 20, 30, 255, 255, 255, 255, 255, 255, 0, 0, 0}));
 }
 
 TEST(PngDecoder, TransparencyKeyComparesUnscaledSamples) {
@@ -288,14 +301,15 @@ TEST(PngDecoder, IdatSplitOverChunksAndTrailingData) {
     b.Chunk("tEXt", {'a', 0, 'b'});
     b.Chunk("IDAT", {z.begin() + 3, z.end()});
     b.End();
-    b.Bytes.insert(b.Bytes.end(), {1, 2, 3});  // junk after IEND is never read
+    b.Bytes.insert(b.Bytes.end(), {1, 2, 3}); // junk after IEND is never read
     const Decoded d = Decode(b.Bytes);
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.rgb, (std::vector<std::uint8_t>{7, 8, 9, 8, 9, 10}));
 }
 
 TEST(PngDecoder, RefusesBrokenFiles) {
-    const auto good = PngBuilder().Ihdr(2, 2, 8, 2).Idat(std::vector<std::uint8_t>(14, 0)).End().Bytes;
+    const auto good =
+        PngBuilder().Ihdr(2, 2, 8, 2).Idat(std::vector<std::uint8_t>(14, 0)).End().Bytes;
     ASSERT_TRUE(Decode(good).ok);
 
     auto cutIdat = PngBuilder::Deflate(std::vector<std::uint8_t>(14, 0));
@@ -310,19 +324,30 @@ TEST(PngDecoder, RefusesBrokenFiles) {
         {"shorter than 33 bytes", {good.begin(), good.begin() + 32}},
         {"wrong signature", badSignature},
         {"no IHDR", PngBuilder().Chunk("IDAT", PngBuilder::Deflate({0, 0, 0, 0})).End().Bytes},
-        {"IHDR too short", PngBuilder().Chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2}).Chunk("IDAT", PngBuilder::Deflate({0, 0, 0, 0})).Chunk("IEND", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Bytes},
+        {"IHDR too short",
+         PngBuilder()
+             .Chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 2})
+             .Chunk("IDAT", PngBuilder::Deflate({0, 0, 0, 0}))
+             .Chunk("IEND", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+             .Bytes},
         {"zero width", PngBuilder().Ihdr(0, 2, 8, 2).Idat({0}).End().Bytes},
         {"width over 31 bits", PngBuilder().Ihdr(0x80000001u, 1, 8, 2).Idat({0}).End().Bytes},
         {"no IDAT", PngBuilder().Ihdr(2, 2, 8, 2).End().Bytes},
-        {"colour type 5", PngBuilder().Ihdr(2, 2, 8, 5).Idat(std::vector<std::uint8_t>(14, 0)).End().Bytes},
-        {"bit depth 3", PngBuilder().Ihdr(2, 2, 3, 0).Idat(std::vector<std::uint8_t>(14, 0)).End().Bytes},
+        {"colour type 5",
+         PngBuilder().Ihdr(2, 2, 8, 5).Idat(std::vector<std::uint8_t>(14, 0)).End().Bytes},
+        {"bit depth 3",
+         PngBuilder().Ihdr(2, 2, 3, 0).Idat(std::vector<std::uint8_t>(14, 0)).End().Bytes},
         {"cut IDAT data", PngBuilder().Ihdr(2, 2, 8, 2).Chunk("IDAT", cutIdat).End().Bytes},
         {"not zlib", PngBuilder().Ihdr(2, 2, 8, 2).Chunk("IDAT", {1, 2, 3, 4, 5, 6}).End().Bytes},
-        {"rows too short", PngBuilder().Ihdr(2, 2, 8, 2).Idat(std::vector<std::uint8_t>(13, 0)).End().Bytes},
+        {"rows too short",
+         PngBuilder().Ihdr(2, 2, 8, 2).Idat(std::vector<std::uint8_t>(13, 0)).End().Bytes},
         {"filter type 5", PngBuilder().Ihdr(2, 1, 8, 2).Idat({5, 1, 2, 3, 4, 5, 6}).End().Bytes},
-        {"interlaced, passes too short", PngBuilder().Ihdr(3, 3, 8, 0, 1).Idat({0, 1, 0, 2, 0, 3}).End().Bytes},
-        {"10,001 x 10,000 pixels", PngBuilder().Ihdr(10001, 10000, 8, 2).Idat({0, 0, 0, 0}).End().Bytes},
-        {"chunk length past the end", [&] {
+        {"interlaced, passes too short",
+         PngBuilder().Ihdr(3, 3, 8, 0, 1).Idat({0, 1, 0, 2, 0, 3}).End().Bytes},
+        {"10,001 x 10,000 pixels",
+         PngBuilder().Ihdr(10001, 10000, 8, 2).Idat({0, 0, 0, 0}).End().Bytes},
+        {"chunk length past the end",
+         [&] {
              auto b = PngBuilder().Ihdr(2, 2, 8, 2).Bytes;
              b.insert(b.end(), {0, 0, 1, 0, 'I', 'D', 'A', 'T', 1, 2, 3});
              return b;
@@ -341,7 +366,8 @@ TEST(PngDecoder, PixelLimitIsInclusiveAndCostsNothingForShortData) {
     const Decoded d = Decode(PngBuilder().Ihdr(10000, 10000, 8, 2).Idat({0, 0, 0, 0}).End().Bytes);
     EXPECT_FALSE(d.ok);
     // A very wide single row with 64 bits a pixel: the row length needs 64-bit arithmetic.
-    const Decoded wide = Decode(PngBuilder().Ihdr(100'000'000, 1, 16, 6).Idat({0, 0, 0}).End().Bytes);
+    const Decoded wide =
+        Decode(PngBuilder().Ihdr(100'000'000, 1, 16, 6).Idat({0, 0, 0}).End().Bytes);
     EXPECT_FALSE(wide.ok);
 }
 
@@ -350,18 +376,19 @@ TEST(PngDecoder, AllFiltersByHand) {
     // hand from the predictor definitions.
     const auto png = PngBuilder()
                          .Ihdr(2, 5, 8, 0)
-                         .Idat({0, 10, 20,      // none: 10 20
-                                1, 5, 250,      // sub: 5, 250+5=255
-                                2, 1, 2,        // up: 6, 1 (257 mod 256)
-                                3, 4, 4,        // average: 4+6/2=7, 4+(7+1)/2=8
-                                4, 1, 9})       // Paeth: a=0,b=7,c=0 -> b: 8; a=8,b=8,c=7 -> a: 17
+                         .Idat({0, 10, 20, // none: 10 20
+                                1, 5, 250, // sub: 5, 250+5=255
+                                2, 1, 2,   // up: 6, 1 (257 mod 256)
+                                3, 4, 4,   // average: 4+6/2=7, 4+(7+1)/2=8
+                                4, 1, 9})  // Paeth: a=0,b=7,c=0 -> b: 8; a=8,b=8,c=7 -> a: 17
                          .End()
                          .Bytes;
     const Decoded d = Decode(png);
     ASSERT_TRUE(d.ok);
     const std::vector<std::uint8_t> expectedGrey = {10, 20, 5, 255, 6, 1, 7, 8, 8, 17};
     std::vector<std::uint8_t> expected;
-    for (auto g : expectedGrey) expected.insert(expected.end(), {g, g, g});
+    for (auto g : expectedGrey)
+        expected.insert(expected.end(), {g, g, g});
     EXPECT_EQ(d.rgb, expected);
 }
 
