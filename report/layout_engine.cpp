@@ -206,6 +206,7 @@ void TReport::Execute(std::u16string_view fileName) {
     DrawRemarks();
     DrawItems(Doc->Items, 0);
     DrawSummary();
+    FlushHeading();
     DrawFooters();
     Pdf->SaveToFile(fileName);
 }
@@ -287,10 +288,50 @@ void TReport::LayoutParas(std::span<const TRichPara> paras, float x, float w, fl
     }
 }
 
-void TReport::EmitBlock(const TLines& lines, bool keepTogether) {
+namespace {
+
+double SumH(const TLines& lines) {
     double total = 0;
     for (const TLL& l : lines)
         total += l.H;
+    return total;
+}
+
+// The room the first line of a block asks for: itself, the line after it, and a quantity
+// line that must not be separated from it.
+double FirstNeed(const TLines& lines) {
+    if (lines.empty()) return 0;
+    double need = lines[0].H;
+    if (lines.size() >= 2) need += lines[1].H;
+    if (lines.size() >= 2 && lines[1].Kind == lkQty) need += lines[1].H;
+    return need;
+}
+
+} // namespace
+
+void TReport::FlushHeading() {
+    if (PendingHead.empty()) return;
+    TLines head;
+    head.swap(PendingHead);
+    EmitLines(head, false);
+}
+
+void TReport::EmitBlock(const TLines& lines, bool keepTogether) {
+    if (!PendingHead.empty() && !lines.empty() && Y > kTopSlack) {
+        // Would the block, drawn below the heading, move to the next page or leave its first
+        // line(s) behind? Then the heading goes along rather than stand alone at the foot.
+        const double below = Y + SumH(PendingHead);
+        const double total = SumH(lines);
+        const bool movesWhole = below + total > kBodyBottom && total <= kBodyHeight &&
+                                (keepTogether || kBodyBottom - below < 0.3 * kBodyHeight);
+        if (movesWhole || below + FirstNeed(lines) > kBodyBottom) NewPage();
+    }
+    FlushHeading();
+    EmitLines(lines, keepTogether);
+}
+
+void TReport::EmitLines(const TLines& lines, bool keepTogether) {
+    const double total = SumH(lines);
     // A block that fits on an empty page moves whole when asked to stay together or when
     // less than 30 % of the body is left; otherwise it starts here and breaks line by line.
     if (Y + total > kBodyBottom && total <= kBodyHeight &&

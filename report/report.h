@@ -101,7 +101,11 @@ class TReport {
                      std::u16string& pendingOZ);
     void LayoutRuns(std::span<const TRun> runs, float x, float w, float size, TRunStyle extraStyle,
                     TLines& lines, std::u16string& pendingOZ);
+    // Paginates and draws a block. A heading still waiting above it is drawn first, and moves
+    // to the next page together with the block when the block would leave it alone there.
     void EmitBlock(const TLines& lines, bool keepTogether);
+    // Draws a waiting heading where it stands.
+    void FlushHeading();
     void DrawLine(const TLL& l);
     void DrawPageHeader();
     void DrawFooters();
@@ -111,6 +115,10 @@ class TReport {
     static std::u16string FmtMoney(double value);
     static std::u16string FmtQty(double value);
     static TPdfFont FontOf(TRunStyle style);
+
+    // Heading lines (with the gap below them) not drawn yet: a heading is drawn together with
+    // the first block that follows it.
+    TLines PendingHead;
 
     // Content passes.
     void DrawCover();
@@ -143,6 +151,9 @@ class TReport {
     void DrawLineFields(const TLL& l, float baseY, float s);
     // The place-and-date field of the signature block; Y is at the rule.
     void DrawSignatureField();
+
+  private:
+    void EmitLines(const TLines& lines, bool keepTogether);
 };
 
 } // namespace varnet

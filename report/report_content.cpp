@@ -80,6 +80,8 @@ void TReport::AddHeading(std::u16string_view oz, std::u16string_view text, float
     std::u16string pending(oz);
     LayoutText(text, TRunStyle{rsBold}, kTextX, kTextW, size, lines, pending);
     double total = 0;
+    for (const TLL& l : PendingHead)
+        total += l.H; // a heading right above this one
     for (TLL& l : lines) {
         l.Kind = lkHead;
         l.H = static_cast<float>(size * 1.28 + 5);
@@ -88,8 +90,11 @@ void TReport::AddHeading(std::u16string_view oz, std::u16string_view text, float
     // A heading needs 60 points of room below it; at the top of a page a new page would only
     // add an empty one.
     if (Y + total + 60 > kBodyBottom && Y > kTopSlack) NewPage();
-    EmitBlock(lines, false);
-    Y += 7;
+    // Drawn with the block that follows it, so that both can move to the next page together;
+    // the 7 points below it travel as a gap line.
+    for (TLL& l : lines)
+        PendingHead.push_back(std::move(l));
+    PendingHead.push_back(MakeLine(lkGap, 7));
 }
 
 void TReport::DrawRemarks() {
@@ -173,7 +178,10 @@ void TReport::DrawNote(const TGaebItem& item) {
     if (!item.Kurztext.empty())
         LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
     LayoutParas(item.Langtext, kTextX, kTextW, 9, lines, pending);
-    if (!lines.empty()) EmitBlock(lines, false);
+    if (!lines.empty())
+        EmitBlock(lines, false);
+    else
+        FlushHeading(); // keeps the heading above the note's space
     Y += 10;
 }
 

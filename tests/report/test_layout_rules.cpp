@@ -300,13 +300,48 @@ TEST_F(LayoutTest, HeadingNeedsSixtyPointsBelowIt) {
         r.NewPage();
         r.Y = static_cast<float>(kBodyBottom - c.room);
         r.AddHeading(u"01", u"Erdarbeiten", 10.5f);
+        r.FlushHeading();
         EXPECT_EQ(r.Pdf->PageCount(), c.pages) << c.room;
         EXPECT_EQ(test::PageShowing(*r.Pdf, u"Erdarbeiten"), c.pages - 1);
     }
 }
 
+TEST_F(LayoutTest, HeadingGoesAlongWhenTheBlockBelowItMoves) {
+    const double h = 10.5 * 1.28 + 5;
+    struct Case {
+        const char* what;
+        TLines block;
+        int headingPage;
+    } cases[] = {
+        // 100 points left below the heading: a block of 150 moves whole (less than 30 % left).
+        {"moves whole", TextLines(15, 10), 1},
+        // A picture line of 90 after a text line: the first line would be left alone.
+        {"first lines",
+         [] {
+             TLines b = TextLines(3, 11.52f);
+             b[1].H = 96;
+             return b;
+         }(),
+         1},
+        // A small block fits below it: nothing moves.
+        {"fits", TextLines(3, 10), 0},
+    };
+    for (auto& c : cases) {
+        TGaebDoc d;
+        TReport r(d, u"x", false);
+        r.NewPage();
+        r.Y = static_cast<float>(kBodyBottom - h - 7 - 100);
+        r.AddHeading(u"01", u"Erdarbeiten", 10.5f);
+        ASSERT_EQ(r.Pdf->PageCount(), 1) << c.what; // the 60 points are there
+        r.EmitBlock(c.block, false);
+        EXPECT_EQ(test::PageShowing(*r.Pdf, u"Erdarbeiten"), c.headingPage) << c.what;
+        EXPECT_EQ(r.Pdf->PageCount(), c.headingPage + 1) << c.what;
+    }
+}
+
 TEST_F(LayoutTest, HeadingLinesGetTouchingBands) {
     report.AddHeading(u"01", std::u16string(300, u'x'), 9.5f);
+    report.FlushHeading();
     const std::string& c = report.Pdf->Pages()[0]->Content;
     std::size_t bands = 0;
     for (auto p = c.find(" re f"); p != std::string::npos; p = c.find(" re f", p + 1))
