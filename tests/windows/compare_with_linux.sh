@@ -19,6 +19,10 @@ if [ -z "$linux_exe" ] || [ ! -x "$linux_exe" ]; then
   exit 77
 fi
 tmo=${VARNET_WINE_TIMEOUT:-300}
+win_exe=$(realpath "$win_exe")
+linux_exe=$(realpath "$linux_exe")
+mkdir -p "$work"
+work=$(realpath "$work")
 
 rm -rf "$work"
 sub="Ordner mit Leerzeichen/Übersicht äöü ß"
@@ -79,11 +83,24 @@ if [ -n "$first" ]; then
   run_both "named file, static" -statisch "static/$name" -- "static\\$name" /STATISCH
 fi
 
+# Files that share a name apart from the extension write the same PDF, and the order in
+# which each system lists a folder decides which one stays: convert those once more, named
+# in a fixed order, so that the same one stays on both sides.
+mapfile -t twins < <(cd "$VARNET_CORPUS" && find . -type f | sed "s|^\./|$sub/|" | sort |
+  awk '{ stem = $0; sub(/\.[^./]*$/, "", stem); n[stem]++; line[NR] = $0; s[NR] = stem }
+       END { for (i = 1; i <= NR; i++) if (n[s[i]] > 1) print line[i] }')
+if [ ${#twins[@]} -gt 0 ]; then
+  win_twins=()
+  for t in "${twins[@]}"; do win_twins+=("$(sed 's|/|\\|g' <<<"$t")"); done
+  run_both "files sharing a name, in a fixed order" "${twins[@]}" -- "${win_twins[@]}"
+fi
+
 # The PDFs: first the raw bytes with the creation date blanked; when the runs straddled
 # midnight, the footer's date differs inside compressed page content, so then compare
 # uncompressed copies with both dates blanked.
 blank_dates() { perl -0777 -pe 's/D:\d{14}/D:00000000000000/g; s/\b\d\d\.\d\d\.\d{4}\b/00.00.0000/g' "$1"; }
 pdfs=0
+raw_equal=0
 while IFS= read -r -d '' pdf; do
   rel=${pdf#"$work/lin/"}
   other="$work/win/$rel"
@@ -93,7 +110,10 @@ while IFS= read -r -d '' pdf; do
     fail=1
     continue
   fi
-  if cmp -s <(blank_dates "$pdf") <(blank_dates "$other"); then continue; fi
+  if cmp -s <(blank_dates "$pdf") <(blank_dates "$other"); then
+    raw_equal=$((raw_equal + 1))
+    continue
+  fi
   if command -v qpdf >/dev/null &&
      qpdf --stream-data=uncompress --object-streams=disable "$pdf" "$work/a.pdf" 2>/dev/null;
      qpdf --stream-data=uncompress --object-streams=disable "$other" "$work/b.pdf" 2>/dev/null;
@@ -104,7 +124,7 @@ while IFS= read -r -d '' pdf; do
   cmp <(blank_dates "$pdf") <(blank_dates "$other") | head -n 3
   fail=1
 done < <(find "$work/lin" -name '*.pdf' -print0)
-echo "compared $pdfs PDFs"
+echo "compared $pdfs PDFs, $raw_equal of them equal in their raw bytes apart from the creation date"
 [ "$pdfs" -gt 0 ] || { echo "no PDF was written"; fail=1; }
 [ $fail -eq 0 ] && rm -rf "$work"
 exit $fail
