@@ -14,36 +14,8 @@ if [ -f "$prefix/lib/libxml2.a" ] && [ -f "$prefix/include/libxml2/libxml/parser
   exit 0
 fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-
-# apt-get source needs deb-src entries; add ones that mirror the machine's deb entries.
-have_src() {
-  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
-}
-if ! have_src; then
-  echo "libxml2 for Windows: adding deb-src entries"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    grep -qE '^Types:.*\bdeb\b' "$f" || continue
-    out=/etc/apt/sources.list.d/varnet-src-$(basename "$f")
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" | "${sudo_cmd[@]}" tee "$out" >/dev/null
-  done
-  if [ -f /etc/apt/sources.list ] && grep -qE '^deb ' /etc/apt/sources.list; then
-    grep -E '^deb ' /etc/apt/sources.list | sed -E 's/^deb /deb-src /' |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/varnet-src.list >/dev/null
-  fi
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-fi
-
+src=$(bash "$root/scripts/windows/apt-source.sh" libxml2 "$prefix/src")
 work="$prefix/src"
-mkdir -p "$work"
-src=$(find "$work" -maxdepth 1 -type d -name 'libxml2-*' | head -n 1)
-if [ -z "$src" ]; then
-  (cd "$work" && apt-get source -qq libxml2 >/dev/null)
-  src=$(find "$work" -maxdepth 1 -type d -name 'libxml2-*' | head -n 1)
-fi
-[ -n "$src" ] || { echo "libxml2 for Windows: source package not unpacked" >&2; exit 1; }
 
 cmake -S "$src" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \

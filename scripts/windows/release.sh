@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Builds the Windows 64-bit release: Qt 6 base for MinGW-w64 from Debian's qt6-base source,
+# then varnet.exe and tembrix.exe, and packs a folder with the programs, the Qt DLLs and the
+# plugin folders platforms/ and styles/ (plus a zip of it).
+# Usage: scripts/windows/release.sh [work folder]   (default: build-win-release)
+# Not run by CI: building Qt takes about an hour on two cores. Steps that are done already
+# (libxml2, Qt) are skipped on a second run.
+#
+# Checking the result under wine (wine drops variables that begin with QT_, so they are
+# passed as WINEQT_...; the native Windows platform plugin can hang at exit without a
+# display, so every call has a time limit):
+#   WINEDEBUG=-all WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
+#     timeout 120 wine build-win-release/Varnet/varnet.exe 'Z:\path\to\LV.X83'
+#   xvfb-run -a sh -c 'WINEDEBUG=-all timeout 120 wine build-win-release/Varnet/varnet.exe & \
+#     sleep 20; import -window root varnet-wine.png'
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=${1:-$root/build-win-release}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+jobs=$(nproc)
+start=$(date +%s)
+
+# Host tools of the same Qt version (moc, rcc, uic) come from Debian's own packages.
+need=(qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+      binutils-mingw-w64-x86-64 dpkg-dev)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+deps="$work/deps"
+qt="$work/qt6"
+bash "$root/scripts/windows/build-libxml2.sh" "$deps"
+
+# Qt 6 base: Widgets and the GUI it needs, nothing else. Freetype is the bundled one, so
+# that the offscreen platform draws text; tablet events are off because Debian's repacked
+# source lacks their headers. Qt's DLLs take the GCC runtime in statically.
+if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
+  src=$(bash "$root/scripts/windows/apt-source.sh" qt6-base "$work/src")
+  echo "== release: configuring Qt from $src"
+  cmake -S "$src" -B "$work/qt-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$qt" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static-libstdc++" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_SHARED_LIBS=ON \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
+    -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_icu=OFF \
+    -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_fontconfig=OFF \
+    -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF \
+    -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_tabletevent=OFF \
+    -DFEATURE_printsupport=OFF -DFEATURE_testlib=ON \
+    >"$work/qt-configure.log"
+  echo "== release: building Qt (about an hour on two cores)"
+  cmake --build "$work/qt-build" -j "$jobs" >"$work/qt-build.log"
+  cmake --install "$work/qt-build" >"$work/qt-install.log"
+fi
+
+echo "== release: building varnet.exe and tembrix.exe"
+cmake -S "$root" -B "$work/build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$deps;$qt" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DVARNET_BUILD_TESTS=OFF -DVARNET_BUILD_GUI=ON \
+  >"$work/varnet-configure.log"
+cmake --build "$work/build" -j "$jobs" --target varnet tembrix
+
+# The folder a user unpacks: programs, Qt DLLs, platform and style plugins.
+pack="$work/Varnet"
+rm -rf "$pack"
+mkdir -p "$pack/platforms" "$pack/styles"
+cp "$work/build/gui/varnet.exe" "$work/build/console/tembrix.exe" "$pack/"
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$pack/platforms/"
+cp "$qt"/plugins/styles/*.dll "$pack/styles/" 2>/dev/null || true
+# Every DLL the programs and plugins import that Windows does not have, found among Qt's
+# and MinGW's: repeated until nothing new is added.
+objdump=x86_64-w64-mingw32-objdump
+system_dll='^(kernel32|user32|gdi32|shell32|advapi32|ole32|oleaut32|comdlg32|comctl32|shlwapi|ws2_32|msvcrt|ntdll|bcrypt|crypt32|winmm|version|imm32|dwmapi|uxtheme|userenv|netapi32|winspool\.drv|setupapi|mpr|d3d9|d3d11|d3d12|dxgi|opengl32|dwrite|wtsapi32|authz|api-ms-win-[a-z0-9-]+|ucrtbase)(\.dll)?$'
+search=("$qt/bin" "/usr/lib/gcc/x86_64-w64-mingw32/12-posix" "/usr/x86_64-w64-mingw32/lib")
+changed=1
+while [ $changed -eq 1 ]; do
+  changed=0
+  while IFS= read -r dll; do
+    grep -qiE "$system_dll" <<<"$dll" && continue
+    [ -f "$pack/$dll" ] && continue
+    found=""
+    for d in "${search[@]}"; do
+      [ -f "$d/$dll" ] && found="$d/$dll" && break
+    done
+    if [ -z "$found" ]; then
+      echo "release: $dll is needed but was not found" >&2
+      exit 1
+    fi
+    cp "$found" "$pack/"
+    changed=1
+  done < <(find "$pack" -iname '*.exe' -o -iname '*.dll' | while read -r f; do
+             "$objdump" -p "$f" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p'
+           done | tr -d '\r' | sort -u)
+done
+(cd "$work" && rm -f Varnet-win64.zip && cmake -E tar cf Varnet-win64.zip --format=zip Varnet)
+echo "== release: $pack and $work/Varnet-win64.zip in $(( ($(date +%s) - start) / 60 )) minutes"
