@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace varnet {
@@ -103,6 +104,7 @@ class TPdfDocument {
 
     std::vector<std::unique_ptr<TPdfPage>> FPages;
     std::vector<std::unique_ptr<TPdfImage>> FImages;
+    std::unordered_map<std::string, std::int32_t> FImageByKey; // Key -> index in FImages
     std::vector<std::unique_ptr<TPdfField>> FFields;
     TPdfPage* FCur = nullptr;    // one of FPages
     std::int32_t FCurIndex = -1; // index of FCur in FPages

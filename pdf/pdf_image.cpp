@@ -30,12 +30,14 @@ std::int32_t TPdfDocument::AddImage(TImageKind kind, std::span<const std::uint8_
     pxH = 0;
     if (data.empty()) return -1;
     std::string key = ImageKey(data);
-    for (std::size_t i = 0; i < FImages.size(); ++i)
-        if (FImages[i]->Key == key) {
-            pxW = FImages[i]->Width;
-            pxH = FImages[i]->Height;
-            return static_cast<std::int32_t>(i);
-        }
+    // Looked up by key rather than by walking the list, so that many pictures cost no more
+    // than a few; keys are unique in the list, so the result is the same.
+    if (const auto found = FImageByKey.find(key); found != FImageByKey.end()) {
+        const TPdfImage& img = *FImages[static_cast<std::size_t>(found->second)];
+        pxW = img.Width;
+        pxH = img.Height;
+        return found->second;
+    }
     auto image = std::make_unique<TPdfImage>();
     image->Key = std::move(key);
     bool ok = false;
@@ -50,8 +52,10 @@ std::int32_t TPdfDocument::AddImage(TImageKind kind, std::span<const std::uint8_
     if (!ok) return -1;
     pxW = image->Width;
     pxH = image->Height;
+    const auto index = static_cast<std::int32_t>(FImages.size());
+    FImageByKey.emplace(image->Key, index);
     FImages.push_back(std::move(image));
-    return static_cast<std::int32_t>(FImages.size() - 1);
+    return index;
 }
 
 bool TPdfDocument::LoadPng(std::span<const std::uint8_t> data, TPdfImage& image) {

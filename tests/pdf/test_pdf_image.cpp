@@ -170,6 +170,21 @@ TEST(AddImage, JpegFrameHeaderWalk) {
     }
 }
 
+TEST(AddImage, ManyPicturesKeepTheirIndexes) {
+    TPdfDocument doc;
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (int i = 1; i <= 3000; ++i)
+        pictures.push_back(Jpeg({Sof(0xC0, 1, i, 3)}));
+    std::int32_t w, h;
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        ASSERT_EQ(doc.AddImage(ikJpeg, pictures[i], w, h), static_cast<std::int32_t>(i));
+    for (std::size_t i = pictures.size(); i-- > 0;) {
+        ASSERT_EQ(doc.AddImage(ikJpeg, pictures[i], w, h), static_cast<std::int32_t>(i));
+        ASSERT_EQ(w, static_cast<std::int32_t>(i + 1));
+    }
+    EXPECT_EQ(doc.Images().size(), pictures.size());
+}
+
 TEST(AddImage, RealJpegsPassThroughUnchanged) {
     ASSERT_TRUE(test::HaveTool("/usr/bin/convert"));
     test::TempDir dir;
