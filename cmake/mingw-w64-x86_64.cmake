@@ -20,6 +20,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # zlib from libz-mingw-w64-dev as its static archive, not the import library of zlib1.dll.
 set(ZLIB_USE_STATIC_LIBS ON)
 
+# GCC 12 warns falsely about std::string's own memcpy when optimising for MinGW (GCC bug 105329).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 # No libgcc, libstdc++ or winpthread DLL at run time.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 

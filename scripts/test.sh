@@ -16,3 +16,8 @@ for variant in release sanitize; do
   echo "== test: $variant"
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
 done
+
+# Windows 64-bit: tembrix.exe and the portable tests, cross-built with MinGW-w64 and run under
+# wine; tembrix.exe's results on the sample bills are compared with the release build's.
+echo "== build and test: windows"
+bash "$root/scripts/windows/test.sh" "$root/build-win"

@@ -35,8 +35,11 @@ timeout 60 wineserver -w >/dev/null 2>&1 || true
   exit 1
 }
 
-linux_tembrix=""
-[ -x "$root/build/console/tembrix" ] && linux_tembrix="$root/build/console/tembrix"
+# The Linux build that tembrix.exe's results are compared with (scripts/build.sh release).
+linux_tembrix=${VARNET_LINUX_TEMBRIX:-}
+if [ -z "$linux_tembrix" ] && [ -x "$root/build/console/tembrix" ]; then
+  linux_tembrix="$root/build/console/tembrix"
+fi
 
 echo "== windows: build"
 cmake -S "$root" -B "$build" -G Ninja \
