@@ -3,6 +3,7 @@
 #ifdef _WIN32
 
 #include "platform/console.h"
+#include "platform/desktop_shell.h"
 #include "platform/file_io.h"
 #include "platform/folder_list.h"
 #include "platform/text_codec.h"
@@ -177,6 +178,13 @@ TEST_F(WindowsFiles, ListsTheFilesOfTheFolderOnly) {
     EXPECT_EQ(matched, (std::vector<std::u16string>{u"Größe.p83", u"a.P83"}));
     EXPECT_THROW(ListFolderFiles(dir + u"fehlt\\"), FileError);
     EXPECT_THROW(ListFolderFiles(dir + u"c.x83\\"), FileError);
+}
+
+TEST(WindowsShell, ExplorerSelectsTheQuotedPath) {
+    EXPECT_EQ(ExplorerSelectArguments(u"C:\\Ablage\\LV Bau, Teil 1\\Größe.pdf"),
+              u"/select,\"C:\\Ablage\\LV Bau, Teil 1\\Größe.pdf\"");
+    // Opening a file that does not exist starts nothing and says so.
+    EXPECT_FALSE(ShellOpen(u"C:\\gibt es nicht\\fehlt.pdf"));
 }
 
 TEST(WindowsConsole, ProcessCountIsAtMostTwo) {
