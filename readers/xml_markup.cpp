@@ -46,12 +46,31 @@ TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited) {
     return style;
 }
 
-void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder) {
-    if (!element) return;
+namespace {
+// Real bills put "p" elements inside table cells. Ending paragraphs there would tear a row
+// apart into one blank-separated line per cell, so inside a cell block elements and line
+// breaks only separate their texts by a space; the row still ends the paragraph.
+struct TCellState {
+    bool HasText = false;
+};
+
+void AddMarkupText(TRichBuilder& builder, std::u16string_view text, TRunStyle style,
+                   TCellState* cell) {
+    if (cell && !text.empty()) cell->HasText = true;
+    builder.AddText(text, style);
+}
+
+void WalkNodes(const xmlNode* element, TRunStyle style, TRichBuilder& builder, TCellState* cell) {
     for (const xmlNode* c = element->children; c; c = c->next) {
         if (c->type == XML_ELEMENT_NODE) {
             const std::string n = LocalNameLower(c);
             if (n == "image" || n == "img") continue; // no pictures come from XML texts
+            const bool block = n == "p" || n == "div" || n == "br";
+            if (cell && block) {
+                if (cell->HasText) builder.AddText(u" ", style);
+                if (n != "br") WalkNodes(c, MarkupStyle(c, style), builder, cell);
+                continue;
+            }
             if (n == "br") {
                 builder.EndPara();
                 continue;
@@ -59,22 +78,29 @@ void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder) 
             const TRunStyle s2 = MarkupStyle(c, style);
             if (n == "p" || n == "div" || n == "tr") {
                 builder.SoftBreak();
-                WalkMarkup(c, s2, builder);
+                WalkNodes(c, s2, builder, nullptr);
                 builder.EndPara();
             } else if (n == "td" || n == "th") {
-                WalkMarkup(c, s2, builder);
+                TCellState own;
+                WalkNodes(c, s2, builder, cell ? cell : &own);
                 builder.AddText(u"\t", s2);
             } else {
-                WalkMarkup(c, s2, builder);
+                WalkNodes(c, s2, builder, cell);
             }
         } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
             const std::u16string value = NodeText(c);
             // Indentation between elements: blank and spanning a line break.
             if (Trim(value).empty() && value.find(u'\n') != std::u16string::npos) continue;
-            builder.AddText(CollapseWhitespace(value), style);
+            AddMarkupText(builder, CollapseWhitespace(value), style, cell);
         }
         // Comments, processing instructions and entity references add nothing.
     }
+}
+} // namespace
+
+void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder) {
+    if (!element) return;
+    WalkNodes(element, style, builder, nullptr);
 }
 
 TRichParas MarkupToParas(const xmlNode* element) {

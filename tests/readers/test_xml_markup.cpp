@@ -34,6 +34,11 @@ TEST(XmlMarkup, ConvertsTextMarkupToParagraphs) {
         {"<table><tbody><tr><td>A</td><th>B</th></tr>\n<tr><td>C</td><td>D</td></tr></tbody>"
          "</table>",
          "A\tB\t¶C\tD\t"},
+        // Paragraphs inside cells, as real bills write tables, keep the row on one line.
+        {"<table><tr>\n <td><p><span>Bereich</span></p></td>\n <td><p><span/></p></td>\n"
+         " <td><p>2 <b>Stellen</b></p><p>je</p><br/>Ebene</td></tr><tr><td><p>x</p></td></tr>"
+         "</table>",
+         "Bereich\t\t2 |b:Stellen| je Ebene\t¶x\t"},
         {"<p>eins<br/>zwei</p>", "eins¶zwei"},
         {"<p>eins<br/><br/>zwei</p>", "eins¶¶zwei"},
         {"<p>vor<img src=\"x.png\">Bildtext</img><image>mehr</image>nach</p>", "vornach"},
