@@ -2,6 +2,7 @@
 
 #include "pdf/zlib_buffer.h"
 #include "platform/file_io.h"
+#include "platform/clock.h"
 
 #include <cstdio>
 #include <ctime>
@@ -15,13 +16,7 @@ constexpr const char* kFontNames[4] = {"Helvetica", "Helvetica-Bold", "Helvetica
 
 // The local date and time as yyyymmddhhnnss, no time zone.
 std::string CreationDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
+    const std::tm tm = platform::LocalNow();
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);

@@ -4,6 +4,7 @@
 #include "report/report.h"
 
 #include "model/text_util.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <ctime>
@@ -21,13 +22,7 @@ std::u16string Num(long v, int width) {
 }
 
 std::u16string TodayDDMMYYYY() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
+    const std::tm tm = platform::LocalNow();
     return Num(tm.tm_mday, 2) + u"." + Num(tm.tm_mon + 1, 2) + u"." + Num(tm.tm_year + 1900L, 4);
 }
 

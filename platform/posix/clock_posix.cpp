@@ -1,0 +1,12 @@
+#include "platform/clock.h"
+
+namespace varnet::platform {
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return tm;
+}
+
+} // namespace varnet::platform
