@@ -13,4 +13,7 @@ class TDesktopShell {
     virtual void Open(const QString& path, bool select) = 0;
 };
 
+// A mailto link or a web address, which the shell gets as it is; anything else is a file.
+bool IsShellLink(const QString& path);
+
 } // namespace varnet

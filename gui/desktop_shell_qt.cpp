@@ -29,10 +29,7 @@ bool ShowItemInFileManager(const QString& path) {
 } // namespace
 
 QUrl ShellUrl(const QString& path) {
-    if (path.startsWith(u"mailto:"_s, Qt::CaseInsensitive) ||
-        path.startsWith(u"http://"_s, Qt::CaseInsensitive) ||
-        path.startsWith(u"https://"_s, Qt::CaseInsensitive))
-        return QUrl(path);
+    if (IsShellLink(path)) return QUrl(path);
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
 }
 

@@ -1,9 +1,14 @@
 // Varnet: the desktop window that turns a GAEB bill into a PDF.
 
-#include "gui/desktop_shell_qt.h"
 #include "gui/frm_main.h"
 #include "gui/library_converter.h"
 #include "gui/qt_dialogs.h"
+
+#ifdef _WIN32
+#include "gui/desktop_shell_windows.h"
+#else
+#include "gui/desktop_shell_qt.h"
+#endif
 
 #include <QApplication>
 #include <QIcon>
@@ -21,7 +26,11 @@ int main(int argc, char* argv[]) {
 
     varnet::TLibraryConverter converter;
     varnet::TQtDialogs dialogs;
+#ifdef _WIN32
+    varnet::TWindowsDesktopShell shell;
+#else
     varnet::TQtDesktopShell shell;
+#endif
     QStringList args = QApplication::arguments();
     if (!args.isEmpty()) args.removeFirst();
     varnet::TFrmMain window(args, converter, dialogs, shell);
