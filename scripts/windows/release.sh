@@ -64,7 +64,8 @@ if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
     -DFEATURE_printsupport=OFF -DFEATURE_testlib=ON \
     >"$work/qt-configure.log"
   echo "== release: building Qt (about an hour on two cores)"
-  cmake --build "$work/qt-build" -j "$jobs" >"$work/qt-build.log"
+  # Niced, so that builds and checks running beside it stay responsive.
+  nice -n 10 cmake --build "$work/qt-build" -j "$jobs" >"$work/qt-build.log"
   cmake --install "$work/qt-build" >"$work/qt-install.log"
 fi
 
