@@ -11,7 +11,7 @@ namespace varnet::platform {
 std::vector<std::u16string> CommandLineArguments(int argc, char** argv);
 
 // Makes standard output and standard error show UTF-8 text on this console (nothing to do
-// where the terminal already takes UTF-8).
+// where the terminal already takes UTF-8), and system messages speak the user's language.
 void PrepareConsoleText();
 
 // The number of processes attached to this program's console, counted up to 2. A count of

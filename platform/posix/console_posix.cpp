@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <clocale>
+
 namespace varnet::platform {
 
 std::vector<std::u16string> CommandLineArguments(int argc, char** argv) {
@@ -13,7 +15,11 @@ std::vector<std::u16string> CommandLineArguments(int argc, char** argv) {
     return args;
 }
 
-void PrepareConsoleText() {}
+void PrepareConsoleText() {
+    // The system's own reasons in file errors follow the user's language; numbers never go
+    // through the locale, so only the message category is taken from the environment.
+    std::setlocale(LC_MESSAGES, "");
+}
 
 int ConsoleProcessCount() {
     // The console is the program's own when a terminal was opened for it alone: standard
