@@ -3,16 +3,13 @@
 # then varnet.exe and tembrix.exe, and packs a folder with the programs, the Qt DLLs and the
 # plugin folders platforms/ and styles/ (plus a zip of it).
 # Usage: scripts/windows/release.sh [work folder]   (default: build-win-release)
-# Not run by CI: building Qt takes about an hour on two cores. Steps that are done already
+# Not run by CI: building Qt takes about 40 minutes on two cores. Steps that are done already
 # (libxml2, Qt) are skipped on a second run.
 #
-# Checking the result under wine (wine drops variables that begin with QT_, so they are
-# passed as WINEQT_...; the native Windows platform plugin can hang at exit without a
-# display, so every call has a time limit):
-#   WINEDEBUG=-all WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
-#     timeout 120 wine build-win-release/Varnet/varnet.exe 'Z:\path\to\LV.X83'
-#   xvfb-run -a sh -c 'WINEDEBUG=-all timeout 120 wine build-win-release/Varnet/varnet.exe & \
-#     sleep 20; import -window root varnet-wine.png'
+# Checking the result under wine: README.md, "Windows builds", has the commands (offscreen
+# and under Xvfb). Wine drops variables that begin with QT_, so they are passed as
+# WINEQT_...; the native Windows platform plugin can hang at exit without a display, so
+# every wine call has a time limit.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-$root/build-win-release}
@@ -41,7 +38,8 @@ bash "$root/scripts/windows/build-libxml2.sh" "$deps"
 
 # Qt 6 base: Widgets and the GUI it needs, nothing else. Freetype is the bundled one, so
 # that the offscreen platform draws text; tablet events are off because Debian's repacked
-# source lacks their headers. Qt's DLLs take the GCC runtime in statically.
+# source lacks their headers. Qt's DLLs and plugins take the GCC runtime in statically (the
+# plugins are modules, with linker flags of their own).
 if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
   src=$(bash "$root/scripts/windows/apt-source.sh" qt6-base "$work/src")
   echo "== release: configuring Qt from $src"
@@ -50,6 +48,7 @@ if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$qt" \
     -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc -static-libstdc++" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-static-libgcc -static-libstdc++" \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON \
@@ -63,7 +62,7 @@ if [ ! -f "$qt/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
     -DFEATURE_tabletevent=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_testlib=ON \
     >"$work/qt-configure.log"
-  echo "== release: building Qt (about an hour on two cores)"
+  echo "== release: building Qt (about 40 minutes on two cores)"
   # Niced, so that builds and checks running beside it stay responsive.
   nice -n 10 cmake --build "$work/qt-build" -j "$jobs" >"$work/qt-build.log"
   cmake --install "$work/qt-build" >"$work/qt-install.log"
@@ -90,7 +89,7 @@ cp "$qt"/plugins/styles/*.dll "$pack/styles/" 2>/dev/null || true
 # Every DLL the programs and plugins import that Windows does not have, found among Qt's
 # and MinGW's: repeated until nothing new is added.
 objdump=x86_64-w64-mingw32-objdump
-system_dll='^(kernel32|user32|gdi32|shell32|advapi32|ole32|oleaut32|comdlg32|comctl32|shlwapi|ws2_32|msvcrt|ntdll|bcrypt|crypt32|winmm|version|imm32|dwmapi|uxtheme|userenv|netapi32|winspool\.drv|setupapi|mpr|d3d9|d3d11|d3d12|dxgi|opengl32|dwrite|wtsapi32|authz|api-ms-win-[a-z0-9-]+|ucrtbase)(\.dll)?$'
+system_dll='^(kernel32|user32|gdi32|shell32|shcore|d2d1|advapi32|ole32|oleaut32|comdlg32|comctl32|shlwapi|ws2_32|msvcrt|ntdll|bcrypt|crypt32|winmm|version|imm32|dwmapi|uxtheme|userenv|netapi32|winspool\.drv|setupapi|mpr|d3d9|d3d11|d3d12|dxgi|opengl32|dwrite|wtsapi32|authz|api-ms-win-[a-z0-9-]+|ucrtbase)(\.dll)?$'
 search=("$qt/bin" "/usr/lib/gcc/x86_64-w64-mingw32/12-posix" "/usr/x86_64-w64-mingw32/lib")
 changed=1
 while [ $changed -eq 1 ]; do
