@@ -1,6 +1,7 @@
 #include "platform/folder_list.h"
 
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/text_codec.h"
 
 #include <climits>
@@ -9,30 +10,20 @@
 
 namespace varnet::platform {
 
-namespace {
-bool IsBlank(std::u16string_view s) {
-    for (char16_t c : s)
-        if (c > 32) return false;
-    return true;
-}
-
-std::string Quoted(std::u16string_view s) {
-    return "\"" + Utf16ToUtf8(s) + "\"";
-}
-} // namespace
-
 std::u16string FullPath(std::u16string_view fileName) {
-    if (IsBlank(fileName)) throw FileError("Der Dateiname " + Quoted(fileName) + " ist ungültig.");
+    if (IsBlankName(fileName))
+        throw FileError("Der Dateiname " + QuotedName(fileName) + " ist ungültig.");
     if (fileName.find(u'\0') != std::u16string_view::npos)
-        throw FileError("Der Dateiname " + Quoted(fileName) + " enthält ein unzulässiges Zeichen.");
+        throw FileError("Der Dateiname " + QuotedName(fileName) +
+                        " enthält ein unzulässiges Zeichen.");
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(ToPath(fileName), ec);
     if (ec)
-        throw FileError("Der Dateiname " + Quoted(fileName) +
+        throw FileError("Der Dateiname " + QuotedName(fileName) +
                         " lässt sich nicht auflösen: " + ec.message());
     full = full.lexically_normal();
     if (full.native().size() >= PATH_MAX)
-        throw FileError("Der Dateiname " + Quoted(fileName) + " ist zu lang.");
+        throw FileError("Der Dateiname " + QuotedName(fileName) + " ist zu lang.");
     return FromPath(full);
 }
 
@@ -46,7 +37,7 @@ std::vector<std::u16string> ListFolderFiles(std::u16string_view folder) {
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
     if (ec)
-        throw FileError("Der Ordner " + Quoted(folder) +
+        throw FileError("Der Ordner " + QuotedName(folder) +
                         " kann nicht gelesen werden: " + ec.message());
     std::vector<std::u16string> names;
     while (!ec && it != std::filesystem::directory_iterator()) {
@@ -56,7 +47,7 @@ std::vector<std::u16string> ListFolderFiles(std::u16string_view folder) {
         it.increment(ec);
     }
     if (ec)
-        throw FileError("Der Ordner " + Quoted(folder) +
+        throw FileError("Der Ordner " + QuotedName(folder) +
                         " kann nicht gelesen werden: " + ec.message());
     return names;
 }

@@ -3,6 +3,7 @@
 #include "platform/folder_list.h"
 
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/text_codec.h"
 #include "platform/windows/windows_error.h"
 
@@ -11,15 +12,9 @@
 namespace varnet::platform {
 
 namespace {
-bool IsBlank(std::u16string_view s) {
-    for (char16_t c : s)
-        if (c > 32) return false;
-    return true;
+std::wstring Wide(std::u16string_view s) {
+    return std::wstring(s.begin(), s.end());
 }
-
-std::string Quoted(std::u16string_view s) { return "\"" + Utf16ToUtf8(s) + "\""; }
-
-std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
 
 // Closes the search handle on every path.
 struct FindHandle {
@@ -34,24 +29,25 @@ struct FindHandle {
 } // namespace
 
 std::u16string FullPath(std::u16string_view fileName) {
-    if (IsBlank(fileName))
-        throw FileError("Der Dateiname " + Quoted(fileName) + " ist ungültig.");
+    if (IsBlankName(fileName))
+        throw FileError("Der Dateiname " + QuotedName(fileName) + " ist ungültig.");
     if (fileName.find(u'\0') != std::u16string_view::npos)
-        throw FileError("Der Dateiname " + Quoted(fileName) + " enthält ein unzulässiges Zeichen.");
+        throw FileError("Der Dateiname " + QuotedName(fileName) +
+                        " enthält ein unzulässiges Zeichen.");
     const std::wstring wide = Wide(fileName);
     const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (need == 0)
-        throw FileError("Der Dateiname " + Quoted(fileName) +
+        throw FileError("Der Dateiname " + QuotedName(fileName) +
                         " lässt sich nicht auflösen: " + SystemMessage(GetLastError()));
     std::wstring full(need, L'\0');
     const DWORD got = GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
     if (got == 0 || got >= need)
-        throw FileError("Der Dateiname " + Quoted(fileName) +
+        throw FileError("Der Dateiname " + QuotedName(fileName) +
                         " lässt sich nicht auflösen: " + SystemMessage(GetLastError()));
     full.resize(got);
     // Without the long-path prefix the file functions refuse longer names anyway.
     if (full.size() >= MAX_PATH)
-        throw FileError("Der Dateiname " + Quoted(fileName) + " ist zu lang.");
+        throw FileError("Der Dateiname " + QuotedName(fileName) + " ist zu lang.");
     return std::u16string(full.begin(), full.end());
 }
 
@@ -73,9 +69,9 @@ std::vector<std::u16string> ListFolderFiles(std::u16string_view folder) {
     std::vector<std::u16string> names;
     if (find.h == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
-        if (err == ERROR_FILE_NOT_FOUND) return names;  // an empty drive root
-        throw FileError("Der Ordner " + Quoted(folder) + " kann nicht gelesen werden: " +
-                        SystemMessage(err));
+        if (err == ERROR_FILE_NOT_FOUND) return names; // an empty drive root
+        throw FileError("Der Ordner " + QuotedName(folder) +
+                        " kann nicht gelesen werden: " + SystemMessage(err));
     }
     do {
         // Files only, in the order the system lists them: folders are no bills.
@@ -85,8 +81,8 @@ std::vector<std::u16string> ListFolderFiles(std::u16string_view folder) {
     } while (FindNextFileW(find.h, &entry));
     const DWORD err = GetLastError();
     if (err != ERROR_NO_MORE_FILES)
-        throw FileError("Der Ordner " + Quoted(folder) + " kann nicht gelesen werden: " +
-                        SystemMessage(err));
+        throw FileError("Der Ordner " + QuotedName(folder) +
+                        " kann nicht gelesen werden: " + SystemMessage(err));
     return names;
 }
 
