@@ -11,11 +11,7 @@
 namespace varnet::platform {
 
 std::u16string FullPath(std::u16string_view fileName) {
-    if (IsBlankName(fileName))
-        throw FileError("Der Dateiname " + QuotedName(fileName) + " ist ungültig.");
-    if (fileName.find(u'\0') != std::u16string_view::npos)
-        throw FileError("Der Dateiname " + QuotedName(fileName) +
-                        " enthält ein unzulässiges Zeichen.");
+    CheckFileNameText(fileName);
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(ToPath(fileName), ec);
     if (ec)

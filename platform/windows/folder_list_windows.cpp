@@ -29,11 +29,7 @@ struct FindHandle {
 } // namespace
 
 std::u16string FullPath(std::u16string_view fileName) {
-    if (IsBlankName(fileName))
-        throw FileError("Der Dateiname " + QuotedName(fileName) + " ist ungültig.");
-    if (fileName.find(u'\0') != std::u16string_view::npos)
-        throw FileError("Der Dateiname " + QuotedName(fileName) +
-                        " enthält ein unzulässiges Zeichen.");
+    CheckFileNameText(fileName);
     const std::wstring wide = Wide(fileName);
     const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (need == 0)
