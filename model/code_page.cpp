@@ -28,13 +28,15 @@ std::uint8_t CharToCp1252(char16_t c) {
     if ((c >= 0x2002 && c <= 0x200A) || c == 0x202F) return 0x20;
     if ((c >= 0x2010 && c <= 0x2012) || c == 0x2212) return 0x2D;
     for (unsigned i = 0; i < kCp1252High.size(); ++i)
-        if (!IsCp1252Unassigned(i) && kCp1252High[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+        if (!IsCp1252Unassigned(i) && kCp1252High[i] == c)
+            return static_cast<std::uint8_t>(0x80 + i);
     return '?';
 }
 
 std::vector<std::uint8_t> StringToCp1252(std::u16string_view s) {
     std::vector<std::uint8_t> out(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) out[i] = CharToCp1252(s[i]);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        out[i] = CharToCp1252(s[i]);
     return out;
 }
 

@@ -8,7 +8,7 @@
 namespace varnet {
 
 class Error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
     explicit Error(std::u16string_view message);
 };

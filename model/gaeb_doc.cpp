@@ -19,7 +19,8 @@ TGaebItem& TGaebItem::AddChild(TGaebItemKind aKind) {
 
 int TGaebItem::Depth() const {
     int d = 0;
-    for (const TGaebItem* p = Parent; p != nullptr; p = p->Parent) ++d;
+    for (const TGaebItem* p = Parent; p != nullptr; p = p->Parent)
+        ++d;
     return d;
 }
 
@@ -40,7 +41,8 @@ double TGaebItem::Total() const {
     switch (Kind) {
     case gkBereich: {
         double sum = 0.0;
-        for (const auto& c : Children) sum += c->Total();
+        for (const auto& c : Children)
+            sum += c->Total();
         return sum;
     }
     case gkPosition: {
@@ -76,7 +78,8 @@ bool TGaebDoc::HasPrices() const {
 
 double TGaebDoc::Total() const {
     double sum = 0.0;
-    for (const auto& i : Items) sum += i->Total();
+    for (const auto& i : Items)
+        sum += i->Total();
     return sum;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct _xmlDoc;   // libxml2's document, held alive through counted references
+struct _xmlDoc; // libxml2's document, held alive through counted references
 struct _xmlNode;
 
 namespace varnet {
@@ -22,18 +22,18 @@ using enum TGaebFileFormat;
 // A node of the record tree a document was read from. The document owns the tree so that
 // the items' back references into it stay valid for the document's life.
 class TSourceNode {
-public:
+  public:
     virtual ~TSourceNode() = default;
 };
 
 class TGaebItem {
-public:
+  public:
     explicit TGaebItem(TGaebItemKind aKind) : Kind(aKind) {}
     TGaebItem(const TGaebItem&) = delete;
     TGaebItem& operator=(const TGaebItem&) = delete;
 
     const TGaebItemKind Kind;
-    TGaebItem* Parent = nullptr;  // the owning area; outlived by it
+    TGaebItem* Parent = nullptr; // the owning area; outlived by it
     std::u16string OZ;
     std::u16string Kurztext;
     TRichParas Langtext;
@@ -43,8 +43,8 @@ public:
     std::u16string LangtextRaw;
     bool LangtextEdited = false;
     std::u16string BedarfRaw;
-    const TSourceNode* Source = nullptr;       // points into the document's SourceTree
-    std::shared_ptr<_xmlNode> XmlSource;       // shares ownership of the whole XML document
+    const TSourceNode* Source = nullptr; // points into the document's SourceTree
+    std::shared_ptr<_xmlNode> XmlSource; // shares ownership of the whole XML document
     double Menge = 0;
     bool HasMenge = false;
     std::u16string ME;
@@ -66,7 +66,7 @@ public:
 };
 
 class TGaebDoc {
-public:
+  public:
     TGaebDoc() = default;
     TGaebDoc(const TGaebDoc&) = delete;
     TGaebDoc& operator=(const TGaebDoc&) = delete;

@@ -52,7 +52,7 @@ bool ParseDecimal(std::u16string_view s, double& value) {
     }
     if (start >= narrow.size()) return false;
     const char c0 = narrow[start];
-    if (!(c0 == '.' || (c0 >= '0' && c0 <= '9'))) return false;  // no inf, nan, or second sign
+    if (!(c0 == '.' || (c0 >= '0' && c0 <= '9'))) return false; // no inf, nan, or second sign
     double v = 0;
     const char* first = narrow.data() + start;
     const char* last = narrow.data() + narrow.size();
@@ -99,18 +99,27 @@ std::u16string PhaseName(std::u16string_view dp) {
         ok = t.size() > 1;
     }
     for (; ok && i < t.size(); ++i) {
-        if (t[i] < u'0' || t[i] > u'9') ok = false;
-        else n = n * 10 + (t[i] - u'0');
+        if (t[i] < u'0' || t[i] > u'9')
+            ok = false;
+        else
+            n = n * 10 + (t[i] - u'0');
     }
     if (!ok || negative) n = 0;
     switch (n) {
-    case 81: return u"Leistungsbeschreibung";
-    case 82: return u"Kostenanschlag";
-    case 83: return u"Angebotsaufforderung";
-    case 84: return u"Angebotsabgabe";
-    case 85: return u"Nebenangebot";
-    case 86: return u"Auftragserteilung";
-    default: return u"Leistungsverzeichnis";
+    case 81:
+        return u"Leistungsbeschreibung";
+    case 82:
+        return u"Kostenanschlag";
+    case 83:
+        return u"Angebotsaufforderung";
+    case 84:
+        return u"Angebotsabgabe";
+    case 85:
+        return u"Nebenangebot";
+    case 86:
+        return u"Auftragserteilung";
+    default:
+        return u"Leistungsverzeichnis";
     }
 }
 

@@ -4,11 +4,14 @@
 
 namespace varnet {
 
-TRun MakeRun(std::u16string_view s, TRunStyle style) { return TRun{std::u16string(s), style}; }
+TRun MakeRun(std::u16string_view s, TRunStyle style) {
+    return TRun{std::u16string(s), style};
+}
 
 std::u16string ParaText(const TRichPara& p) {
     std::u16string s;
-    for (const auto& r : p.Runs) s += r.Text;
+    for (const auto& r : p.Runs)
+        s += r.Text;
     return s;
 }
 
@@ -19,7 +22,9 @@ bool ParaIsEmpty(const TRichPara& p) {
     return true;
 }
 
-bool ParaHasImage(const TRichPara& p) { return p.ImgKind != ikNone; }
+bool ParaHasImage(const TRichPara& p) {
+    return p.ImgKind != ikNone;
+}
 
 void TRichBuilder::AddText(std::u16string_view s, TRunStyle aStyle) {
     if (s.empty()) return;
@@ -62,9 +67,11 @@ void TRichBuilder::AddImage(TImageKind aKind, std::vector<std::uint8_t> aData, f
 TRichParas TRichBuilder::Build() {
     if (!FCur.Runs.empty()) EndPara();
     std::size_t first = 0;
-    while (first < FParas.size() && ParaIsEmpty(FParas[first])) ++first;
+    while (first < FParas.size() && ParaIsEmpty(FParas[first]))
+        ++first;
     std::size_t last = FParas.size();
-    while (last > first && ParaIsEmpty(FParas[last - 1])) --last;
+    while (last > first && ParaIsEmpty(FParas[last - 1]))
+        --last;
     return TRichParas(FParas.begin() + static_cast<std::ptrdiff_t>(first),
                       FParas.begin() + static_cast<std::ptrdiff_t>(last));
 }

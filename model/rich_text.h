@@ -14,21 +14,20 @@ using enum TRunStyleItem;
 
 // A set of TRunStyleItem; the empty set is regular text.
 class TRunStyle {
-public:
+  public:
     constexpr TRunStyle() = default;
     constexpr TRunStyle(std::initializer_list<TRunStyleItem> items) {
-        for (auto i : items) Include(i);
+        for (auto i : items)
+            Include(i);
     }
     constexpr bool Has(TRunStyleItem i) const { return (FBits & Bit(i)) != 0; }
     constexpr void Include(TRunStyleItem i) { FBits = static_cast<std::uint8_t>(FBits | Bit(i)); }
-    constexpr void Exclude(TRunStyleItem i) {
-        FBits = static_cast<std::uint8_t>(FBits & ~Bit(i));
-    }
+    constexpr void Exclude(TRunStyleItem i) { FBits = static_cast<std::uint8_t>(FBits & ~Bit(i)); }
     constexpr void Set(TRunStyleItem i, bool on) { on ? Include(i) : Exclude(i); }
     constexpr bool Empty() const { return FBits == 0; }
     constexpr bool operator==(const TRunStyle&) const = default;
 
-private:
+  private:
     static constexpr std::uint8_t Bit(TRunStyleItem i) {
         return static_cast<std::uint8_t>(1u << static_cast<unsigned>(i));
     }
@@ -63,7 +62,7 @@ bool ParaIsEmpty(const TRichPara& p);
 bool ParaHasImage(const TRichPara& p);
 
 class TRichBuilder {
-public:
+  public:
     void AddText(std::u16string_view s, TRunStyle aStyle);
     void EndPara();
     // A line break that ends the paragraph only when it holds text.
@@ -72,7 +71,7 @@ public:
     // The paragraphs without blank ones at either end; the builder is left unchanged.
     TRichParas Build();
 
-private:
+  private:
     TRichParas FParas;
     TRichPara FCur;
     bool FLastWasImage = false;

@@ -6,22 +6,27 @@ namespace varnet {
 
 std::u16string_view TrimLeft(std::u16string_view s) {
     std::size_t b = 0;
-    while (b < s.size() && s[b] <= 32) ++b;
+    while (b < s.size() && s[b] <= 32)
+        ++b;
     return s.substr(b);
 }
 
 std::u16string_view Trim(std::u16string_view s) {
     s = TrimLeft(s);
     std::size_t e = s.size();
-    while (e > 0 && s[e - 1] <= 32) --e;
+    while (e > 0 && s[e - 1] <= 32)
+        --e;
     return s.substr(0, e);
 }
 
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+char16_t AsciiUpper(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
 
 std::u16string AsciiUpper(std::u16string_view s) {
     std::u16string r(s);
-    for (auto& c : r) c = AsciiUpper(c);
+    for (auto& c : r)
+        c = AsciiUpper(c);
     return r;
 }
 
@@ -43,9 +48,15 @@ std::size_t FindAscii(std::u16string_view s, std::u16string_view needle) {
     return std::u16string_view::npos;
 }
 
-std::string ToUtf8(std::u16string_view s) { return platform::Utf16ToUtf8(s); }
-std::u16string FromUtf8(std::string_view s) { return platform::Utf8ToUtf16(s); }
+std::string ToUtf8(std::u16string_view s) {
+    return platform::Utf16ToUtf8(s);
+}
+std::u16string FromUtf8(std::string_view s) {
+    return platform::Utf8ToUtf16(s);
+}
 
-std::u16string FromAscii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+std::u16string FromAscii(std::string_view s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 } // namespace varnet

@@ -1,8 +1,8 @@
 #include "pdf/pdf_document.h"
 
 #include "pdf/zlib_buffer.h"
-#include "platform/file_io.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 
 #include <cstdio>
 #include <ctime>

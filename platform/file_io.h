@@ -1,5 +1,6 @@
 #pragma once
-// Files: reading while other programs may not write, and replacing a file without losing the old one.
+// Files: reading while other programs may not write, and replacing a file without losing the old
+// one.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +15,14 @@ namespace varnet::platform {
 
 // A file could not be opened, read or written; the message names the file and says why.
 class FileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file could not be created at all (missing folder, no permission, held open by another
 // program). Callers tell it apart from a failure while writing.
 class FileCreateError : public FileError {
-public:
+  public:
     using FileError::FileError;
 };
 
@@ -32,9 +33,9 @@ std::u16string FromPath(const std::filesystem::path& path);
 
 // Reads up to maxBytes from the start of the file, sharing it with readers only
 // (on Windows a writer holding the file open makes this fail). Throws FileError.
-std::vector<std::uint8_t> ReadFileDenyWriters(
-    std::u16string_view fileName,
-    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+std::vector<std::uint8_t>
+ReadFileDenyWriters(std::u16string_view fileName,
+                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // Writes the bytes to a temporary file in the target's folder and renames it over the
 // target, so that a failed write leaves an existing file as it was. Throws FileCreateError

@@ -50,7 +50,7 @@ std::u16string Utf8ToUtf16(std::string_view s) {
         }
         if (got < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(kReplacement);
-            i += got;  // skip the lead byte and the continuation bytes it claimed
+            i += got; // skip the lead byte and the continuation bytes it claimed
             continue;
         }
         AppendCodePoint(out, cp);

@@ -44,8 +44,7 @@ std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std:
     struct stat st {};
     if (::fstat(f.fd, &st) != 0)
         throw FileError(Describe("kann nicht gelesen werden", name, errno));
-    if (S_ISDIR(st.st_mode))
-        throw FileError(Describe("kann nicht gelesen werden", name, EISDIR));
+    if (S_ISDIR(st.st_mode)) throw FileError(Describe("kann nicht gelesen werden", name, EISDIR));
 
     std::vector<std::uint8_t> data;
     if (S_ISREG(st.st_mode) && st.st_size > 0)

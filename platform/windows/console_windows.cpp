@@ -3,7 +3,9 @@
 
 #include "platform/text_codec.h"
 
+// <windows.h> must come before the other Windows headers.
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace varnet::platform {

@@ -1,15 +1,21 @@
 #include "platform/desktop_shell.h"
 
+// <windows.h> must come before the other Windows headers.
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace varnet::platform {
 
 namespace {
-std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(std::u16string_view s) {
+    return std::wstring(s.begin(), s.end());
+}
 
 // ShellExecuteW reports success with a value above 32.
-bool Started(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result) > 32; }
+bool Started(HINSTANCE result) {
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
 } // namespace
 
 std::u16string ExplorerSelectArguments(std::u16string_view fileName) {

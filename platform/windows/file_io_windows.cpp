@@ -26,13 +26,16 @@ struct Handle {
     bool ok() const { return h != INVALID_HANDLE_VALUE; }
 };
 
-std::wstring Wide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(std::u16string_view s) {
+    return std::wstring(s.begin(), s.end());
+}
 
 // Writes all bytes; false with GetLastError set when the system refuses.
 bool WriteAll(HANDLE h, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
         DWORD written = 0;
         if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr)) return false;
         if (written == 0) {
@@ -59,8 +62,10 @@ std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std:
     // FILE_SHARE_READ only: another program may read the file meanwhile, but none may write it,
     // and a program that holds it open for writing makes this open fail.
     Handle f(CreateFileW(Wide(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!f.ok()) throw FileError(DescribeFileError("kann nicht geöffnet werden", name, GetLastError()));
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                         nullptr));
+    if (!f.ok())
+        throw FileError(DescribeFileError("kann nicht geöffnet werden", name, GetLastError()));
 
     std::vector<std::uint8_t> data;
     LARGE_INTEGER size{};
@@ -68,7 +73,8 @@ std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std:
         data.reserve(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(size.QuadPart)));
     std::uint8_t buf[65536];
     while (data.size() < maxBytes) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, maxBytes - data.size()));
+        const DWORD want =
+            static_cast<DWORD>(std::min<std::size_t>(sizeof buf, maxBytes - data.size()));
         DWORD got = 0;
         if (!ReadFile(f.h, buf, want, &got, nullptr))
             throw FileError(DescribeFileError("kann nicht gelesen werden", name, GetLastError()));
@@ -88,7 +94,8 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     std::wstring tmpName;
     Handle f(INVALID_HANDLE_VALUE);
     DWORD err = ERROR_FILE_EXISTS;
-    const unsigned long long seed = GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+    const unsigned long long seed =
+        GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
     for (unsigned attempt = 0; attempt < 100 && !f.ok(); ++attempt) {
         tmpName = (folder / (L"." + target.filename().wstring() + L"." +
                              std::to_wstring((seed + attempt * 7919u) % 1000000007u) + L".tmp"))
@@ -116,7 +123,8 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
 
     // A target held open by another program (a PDF viewer) refuses the replacement; the old
     // file then stays as it was.
-    if (!MoveFileExW(tmpName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(tmpName.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         err = GetLastError();
         DeleteFileW(tmpName.c_str());
         throw FileCreateError(DescribeFileError("kann nicht erstellt werden", name, err));

@@ -15,14 +15,14 @@ TGaebItem& AddPosition(TGaebItem& area, double ep, bool hasEp, double menge, boo
 } // namespace
 
 TEST(GaebItem, PosTotalRoundsTheProductToCents) {
-    struct Case { double ep, menge, expected; };
+    struct Case {
+        double ep, menge, expected;
+    };
     const Case cases[] = {
-        {0.5, 0.25, 0.13},      // a half goes away from zero, not to the even neighbour
-        {1.115, 3, 3.34},       // the double product lies just below 3.345
-        {2.345, 1, 2.35},
-        {-0.5, 0.25, -0.13},    // negatives round away from zero too
-        {-1.115, 3, -3.34},
-        {12.5, 4, 50.0},
+        {0.5, 0.25, 0.13}, // a half goes away from zero, not to the even neighbour
+        {1.115, 3, 3.34},  // the double product lies just below 3.345
+        {2.345, 1, 2.35},   {-0.5, 0.25, -0.13}, // negatives round away from zero too
+        {-1.115, 3, -3.34}, {12.5, 4, 50.0},
     };
     for (const auto& c : cases) {
         TGaebItem area(gkBereich);
@@ -102,26 +102,22 @@ TEST(ModelText, AppendParaBlockSeparatesOnlyBetweenBlocks) {
 }
 
 TEST(ModelText, NumberParsing) {
-    struct Case { std::u16string text; bool comma; bool ok; double value; };
+    struct Case {
+        std::u16string text;
+        bool comma;
+        bool ok;
+        double value;
+    };
     const Case cases[] = {
-        {u"1.234,56", true, true, 1234.56},
-        {u"12,5", true, true, 12.5},
-        {u"1 234,5", true, true, 1234.5},
-        {u"1.234", true, true, 1.234},
-        {u" -3,5 ", true, true, -3.5},
-        {u"+2", true, true, 2},
-        {u"1,2,3", true, false, 0},
-        {u"", true, false, 0},
-        {u"  \t", true, false, 0},
-        {u"abc", true, false, 0},
-        {u"inf", true, false, 0},
-        {u"1e3", true, true, 1000},
-        {u"12.50", false, true, 12.5},
-        {u" 7 ", false, true, 7},
-        {u"12,5", false, false, 0},
-        {u"1 2", false, false, 0},
-        {u"--1", false, false, 0},
-        {u"", false, false, 0},
+        {u"1.234,56", true, true, 1234.56}, {u"12,5", true, true, 12.5},
+        {u"1 234,5", true, true, 1234.5},   {u"1.234", true, true, 1.234},
+        {u" -3,5 ", true, true, -3.5},      {u"+2", true, true, 2},
+        {u"1,2,3", true, false, 0},         {u"", true, false, 0},
+        {u"  \t", true, false, 0},          {u"abc", true, false, 0},
+        {u"inf", true, false, 0},           {u"1e3", true, true, 1000},
+        {u"12.50", false, true, 12.5},      {u" 7 ", false, true, 7},
+        {u"12,5", false, false, 0},         {u"1 2", false, false, 0},
+        {u"--1", false, false, 0},          {u"", false, false, 0},
     };
     for (const auto& c : cases) {
         double v = -99;

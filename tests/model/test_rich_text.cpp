@@ -10,7 +10,8 @@ const TRunStyle kPlain{};
 
 std::vector<std::u16string> Texts(const TRichParas& ps) {
     std::vector<std::u16string> out;
-    for (const auto& p : ps) out.push_back(ParaHasImage(p) ? u"<img>" : ParaText(p));
+    for (const auto& p : ps)
+        out.push_back(ParaHasImage(p) ? u"<img>" : ParaText(p));
     return out;
 }
 } // namespace
@@ -38,31 +39,75 @@ TEST(RichBuilder, ParagraphEndsAndPictures) {
         std::vector<std::u16string> expected;
     };
     const std::vector<Case> cases = {
-        {"text, end, end, text", [](TRichBuilder& b) {
-             b.AddText(u"a", {}); b.EndPara(); b.EndPara(); b.AddText(u"b", {});
-         }, {u"a", u"", u"b"}},
-        {"picture absorbs one end", [&](TRichBuilder& b) {
-             b.AddImage(ikPng, png, 0, 0); b.EndPara(); b.AddText(u"t", {}); b.EndPara();
-         }, {u"<img>", u"t"}},
-        {"picture, two ends", [&](TRichBuilder& b) {
-             b.AddImage(ikPng, png, 0, 0); b.EndPara(); b.EndPara(); b.AddText(u"t", {});
-         }, {u"<img>", u"", u"t"}},
-        {"text, picture, text", [&](TRichBuilder& b) {
-             b.AddText(u"a", {}); b.AddImage(ikJpeg, png, 1, 2); b.AddText(u"b", {});
-         }, {u"a", u"<img>", u"b"}},
-        {"soft break without text", [](TRichBuilder& b) {
-             b.SoftBreak(); b.AddText(u"a", {}); b.SoftBreak(); b.SoftBreak(); b.AddText(u"b", {});
-         }, {u"a", u"b"}},
-        {"blank paragraphs trimmed at both ends only", [](TRichBuilder& b) {
-             b.EndPara(); b.AddText(u" \t", {}); b.EndPara(); b.AddText(u"a", {}); b.EndPara();
-             b.EndPara(); b.AddText(u"b", {}); b.EndPara(); b.AddText(u"  ", {}); b.EndPara();
-         }, {u"a", u"", u"b"}},
-        {"only blanks", [](TRichBuilder& b) {
-             b.AddText(u"", {}); b.EndPara(); b.AddText(u"   ", {}); b.EndPara();
-         }, {}},
-        {"picture at both ends survives", [&](TRichBuilder& b) {
-             b.AddImage(ikPng, png, 0, 0); b.AddText(u"x", {}); b.AddImage(ikPng, png, 0, 0);
-         }, {u"<img>", u"x", u"<img>"}},
+        {"text, end, end, text",
+         [](TRichBuilder& b) {
+             b.AddText(u"a", {});
+             b.EndPara();
+             b.EndPara();
+             b.AddText(u"b", {});
+         },
+         {u"a", u"", u"b"}},
+        {"picture absorbs one end",
+         [&](TRichBuilder& b) {
+             b.AddImage(ikPng, png, 0, 0);
+             b.EndPara();
+             b.AddText(u"t", {});
+             b.EndPara();
+         },
+         {u"<img>", u"t"}},
+        {"picture, two ends",
+         [&](TRichBuilder& b) {
+             b.AddImage(ikPng, png, 0, 0);
+             b.EndPara();
+             b.EndPara();
+             b.AddText(u"t", {});
+         },
+         {u"<img>", u"", u"t"}},
+        {"text, picture, text",
+         [&](TRichBuilder& b) {
+             b.AddText(u"a", {});
+             b.AddImage(ikJpeg, png, 1, 2);
+             b.AddText(u"b", {});
+         },
+         {u"a", u"<img>", u"b"}},
+        {"soft break without text",
+         [](TRichBuilder& b) {
+             b.SoftBreak();
+             b.AddText(u"a", {});
+             b.SoftBreak();
+             b.SoftBreak();
+             b.AddText(u"b", {});
+         },
+         {u"a", u"b"}},
+        {"blank paragraphs trimmed at both ends only",
+         [](TRichBuilder& b) {
+             b.EndPara();
+             b.AddText(u" \t", {});
+             b.EndPara();
+             b.AddText(u"a", {});
+             b.EndPara();
+             b.EndPara();
+             b.AddText(u"b", {});
+             b.EndPara();
+             b.AddText(u"  ", {});
+             b.EndPara();
+         },
+         {u"a", u"", u"b"}},
+        {"only blanks",
+         [](TRichBuilder& b) {
+             b.AddText(u"", {});
+             b.EndPara();
+             b.AddText(u"   ", {});
+             b.EndPara();
+         },
+         {}},
+        {"picture at both ends survives",
+         [&](TRichBuilder& b) {
+             b.AddImage(ikPng, png, 0, 0);
+             b.AddText(u"x", {});
+             b.AddImage(ikPng, png, 0, 0);
+         },
+         {u"<img>", u"x", u"<img>"}},
     };
     for (const auto& c : cases) {
         TRichBuilder b;

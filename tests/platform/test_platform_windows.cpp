@@ -38,7 +38,7 @@ struct OpenFile {
 };
 
 class WindowsFiles : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FDir = fs::temp_directory_path() /
                (L"varnet-win-" + std::to_wstring(GetCurrentProcessId()) + L" Ördner");
@@ -56,7 +56,8 @@ protected:
     }
     std::vector<std::wstring> Entries() const {
         std::vector<std::wstring> names;
-        for (const auto& e : fs::directory_iterator(FDir)) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(FDir))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -137,10 +138,11 @@ TEST(WindowsFileNames, BackslashAndColonEndTheFolder) {
         {u"C:a.P83", 2},
         {u"a.P83", 0},
         {u"..\\*.x8?", 3},
-        {u"sub/*.P83", 0},  // a forward slash stays part of the name: the pattern finds nothing
+        {u"sub/*.P83", 0}, // a forward slash stays part of the name: the pattern finds nothing
         {u"\\\\server\\share\\LV.P83", 15},
     };
-    for (const auto& c : cases) EXPECT_EQ(NameStart(c.name), c.nameStart) << Utf16ToUtf8(c.name);
+    for (const auto& c : cases)
+        EXPECT_EQ(NameStart(c.name), c.nameStart) << Utf16ToUtf8(c.name);
     EXPECT_EQ(FolderPart(u"C:\\LV\\a.P83"), u"C:\\LV\\");
     EXPECT_EQ(NamePart(u"C:\\LV\\a.P83"), u"a.P83");
     EXPECT_EQ(ChangeExtension(u"C:\\L.V\\LV", u".pdf"), u"C:\\L.V\\LV.pdf");
@@ -153,7 +155,7 @@ TEST_F(WindowsFiles, FullPathResolvesLikeTheSystem) {
     const std::u16string base = FromPath(fs::current_path());
     EXPECT_EQ(FullPath(u"LV.P83"), base + u"\\LV.P83");
     EXPECT_EQ(FullPath(u".\\x\\..\\LV.P83"), base + u"\\LV.P83");
-    EXPECT_EQ(FullPath(u"../sub/LV.P83"), base + u"\\LV.P83");  // forward slashes resolved
+    EXPECT_EQ(FullPath(u"../sub/LV.P83"), base + u"\\LV.P83"); // forward slashes resolved
     EXPECT_EQ(FullPath(u"fehlt\\*.P83"), base + u"\\fehlt\\*.P83");
     EXPECT_EQ(FullPath(u"C:\\a\\..\\b"), u"C:\\b");
     for (std::u16string bad : {std::u16string(), std::u16string(u"  "), std::u16string(u"a\0b", 3),
@@ -173,7 +175,7 @@ TEST_F(WindowsFiles, ListsTheFilesOfTheFolderOnly) {
     auto all = ListFolderFiles(dir);
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<std::u16string>{u"Größe.p83", u"a.P83", u"c.x83"}));
-    auto matched = ListMatchingFiles(FromPath(FDir), u"*.P83");  // no separator at the end
+    auto matched = ListMatchingFiles(FromPath(FDir), u"*.P83"); // no separator at the end
     std::sort(matched.begin(), matched.end());
     EXPECT_EQ(matched, (std::vector<std::u16string>{u"Größe.p83", u"a.P83"}));
     EXPECT_THROW(ListFolderFiles(dir + u"fehlt\\"), FileError);

@@ -9,12 +9,16 @@
 using namespace varnet::platform;
 
 TEST(TextCodec, Utf8RoundTripAndMalformedInput) {
-    EXPECT_EQ(Utf8ToUtf16("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"), u"Grüß € \U0001F600");
-    EXPECT_EQ(Utf16ToUtf8(u"Grüß € \U0001F600"), "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD");        // overlong
-    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD");        // cut short at the end
-    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");    // encoded surrogate
+    EXPECT_EQ(Utf8ToUtf16("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"),
+              u"Grüß € \U0001F600");
+    EXPECT_EQ(Utf16ToUtf8(u"Grüß € \U0001F600"),
+              "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD");     // overlong
+    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD");     // cut short at the end
+    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD"); // encoded surrogate
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 

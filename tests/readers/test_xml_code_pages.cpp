@@ -17,16 +17,29 @@ namespace {
 TEST(XmlCodePages, DeclaredWindowsCodePagesDecode) {
     struct Case {
         const char* encoding;
-        const char* bytes;  // the project name in that code page
+        const char* bytes; // the project name in that code page
         const char16_t* text;
     };
     const Case cases[] = {
-        {"windows-1252", "B\xFCro \x80 \x84" "Gr\xF6\xDF" "e\x93", u"Büro € „Größe“"},
+        {"windows-1252",
+         "B\xFCro \x80 \x84"
+         "Gr\xF6\xDF"
+         "e\x93",
+         u"Büro € „Größe“"},
         {"WINDOWS-1252", "\xC4nderung", u"Änderung"},
         {"cp1252", "\xE4\x96\xFC", u"ä–ü"},
-        {"cp850", "B\x81ro Gr\x94\xE1" "e \x8E", u"Büro Größe Ä"},
-        {"IBM850", "\x9A" "ber", u"Über"},
-        {"windows-1250", "\x8A" "koda \xB9", u"Škoda ą"},
+        {"cp850",
+         "B\x81ro Gr\x94\xE1"
+         "e \x8E",
+         u"Büro Größe Ä"},
+        {"IBM850",
+         "\x9A"
+         "ber",
+         u"Über"},
+        {"windows-1250",
+         "\x8A"
+         "koda \xB9",
+         u"Škoda ą"},
         {"windows-1251", "\xC0\xE1\xE2", u"Абв"},
     };
     const auto dir = std::filesystem::path(VARNET_BINARY_DIR) / "test_xml_code_pages";
