@@ -15,8 +15,9 @@ check() { # label, condition...
 }
 headers=$("$objdump" -p "$exe")
 resources=$(sed -n '/Resource Directory/,$p' <<<"$headers")
-check "resource: version information (type 16)" grep -q 'Type: 16' <<<"$resources"
-check "resource: manifest (type 24)" grep -q 'Type: 24' <<<"$resources"
+# The type table's entries: 0x10 = version information, 0x18 = manifest.
+check "resource: version information" grep -qE 'Entry: ID: 0x0*10,' <<<"$resources"
+check "resource: manifest" grep -qE 'Entry: ID: 0x0*18,' <<<"$resources"
 # The manifest is stored as it is written; the version strings as UTF-16.
 text=$(LC_ALL=C strings -n 8 "$exe")
 wide=$(LC_ALL=C strings -n 4 -e l "$exe")
