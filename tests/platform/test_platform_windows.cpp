@@ -143,7 +143,7 @@ TEST(WindowsFileNames, BackslashAndColonEndTheFolder) {
         {u"C:/LV/a.P83", 6},
         {u"\\\\server\\share\\LV.P83", 15},
         {u"\\\\?\\C:\\LV\\a.P83", 10},
-        {u"\\\\?\\UNC\\server\\share\\*.x83", 22},
+        {u"\\\\?\\UNC\\server\\share\\*.x83", 21},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameStart(c.name), c.nameStart) << Utf16ToUtf8(c.name);
@@ -204,13 +204,25 @@ TEST_F(WindowsFiles, FullPathResolvesLikeTheSystem) {
 }
 
 TEST_F(WindowsFiles, PathsBeyond260CharactersAndInTheLongForm) {
-    // Nested folders, each name within the file system's own limit of 255.
+    // Nested folders, each name within the file system's own limit of 255. std::filesystem
+    // cannot remove them (TearDown), so they remove themselves.
+    struct TLongTree {
+        std::vector<std::u16string> Folders;
+        std::u16string File;
+        ~TLongTree() {
+            if (!File.empty()) DeleteFileW(LongPathForm(File).c_str());
+            for (auto it = Folders.rbegin(); it != Folders.rend(); ++it)
+                RemoveDirectoryW(LongPathForm(*it).c_str());
+        }
+    } tree;
     std::u16string folder = FromPath(FDir);
     for (int i = 0; i < 3; ++i) {
         folder += u"\\" + std::u16string(100, char16_t(u'a' + i));
         ASSERT_TRUE(CreateDirectoryW(LongPathForm(folder).c_str(), nullptr)) << GetLastError();
+        tree.Folders.push_back(folder);
     }
     const std::u16string file = folder + u"\\LV Größe.X83";
+    tree.File = file;
     ASSERT_GT(file.size(), 300u);
     ReplaceFile(file, {'a', 'b'});
     EXPECT_EQ(ReadFileDenyWriters(file), (std::vector<std::uint8_t>{'a', 'b'}));
