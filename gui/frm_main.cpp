@@ -44,6 +44,8 @@ constexpr int FrameAllowanceHeight = 40;
 constexpr int SmallestWidth = 320;
 constexpr int SmallestHeight = 240;
 const QString UnknownError = QStringLiteral("Unbekannter Fehler.");
+const QString NoPdfProgramMessage =
+    QStringLiteral("Kein Programm zum Öffnen von PDF-Dateien gefunden.");
 
 QString Q(const std::u16string& s) {
     return QString::fromStdU16String(s);
@@ -499,7 +501,11 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
     SetStatus(u"PDF erstellt: "_s + ExtractFileName(*written) + u"  –  Ordner: "_s +
                   ExtractFileDir(*written),
               true);
-    if (chkOpenAfter->isChecked()) ShellOpen(*written, false);
+    // Without a viewer the status keeps saying that the PDF was written.
+    if (chkOpenAfter->isChecked() && !ShellOpen(*written, false))
+        SetStatus(u"PDF erstellt: "_s + ExtractFileName(*written) + u"  –  "_s +
+                      NoPdfProgramMessage,
+                  false);
     return true;
 }
 
@@ -574,7 +580,7 @@ bool TFrmMain::ShellOpen(const QString& path, bool select) {
     else if (select)
         SetStatus(u"Kein Dateimanager zum Anzeigen des Ordners gefunden."_s, false);
     else
-        SetStatus(u"Kein Programm zum Öffnen von PDF-Dateien gefunden."_s, false);
+        SetStatus(NoPdfProgramMessage, false);
     return false;
 }
 

@@ -824,9 +824,13 @@ class TestFrmMain : public QObject {
         rig.Shell.Finds = false;
         rig.Window->ProcessFile(source, false);
         QCOMPARE(rig.Shell.Calls.size(), std::size_t(1));
-        QCOMPARE(rig.Status(), u"Kein Programm zum Öffnen von PDF-Dateien gefunden."_s);
+        // The PDF was written all the same, and the status still says so.
+        QCOMPARE(rig.Status(), u"PDF erstellt: ohne-programm.pdf  –  Kein Programm zum Öffnen "
+                               u"von PDF-Dateien gefunden."_s);
         QCOMPARE(rig.StatusColor(), colors::ErrorRed);
-        QVERIFY(rig.Window->btnPdf->isEnabled()); // the PDF was written all the same
+        QVERIFY(rig.Window->btnPdf->isEnabled());
+        rig.Window->btnPdf->click();
+        QCOMPARE(rig.Status(), u"Kein Programm zum Öffnen von PDF-Dateien gefunden."_s);
         rig.Window->btnFolder->click();
         QCOMPARE(rig.Status(), u"Kein Dateimanager zum Anzeigen des Ordners gefunden."_s);
     }
