@@ -411,16 +411,16 @@ void TFrmMain::ProcessFiles(const QStringList& fileNames, bool askTarget) {
     // and only the last PDF opened.
     QStringList failures;
     FFailures = &failures;
-    const bool openAfter = chkOpenAfter->isChecked();
-    chkOpenAfter->setChecked(false);
     QString lastPdf;
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
         FProgress = u"%1 von %2: "_s.arg(i + 1).arg(fileNames.size());
+        const qsizetype failedBefore = failures.size();
         if (ProcessFile(fileNames[i], false)) lastPdf = FLastPdf;
+        if (failures.size() > failedBefore)
+            failures.back() = fileNames[i] + u"\r\n"_s + failures.back();
     }
     FProgress.clear();
     FFailures = nullptr;
-    chkOpenAfter->setChecked(openAfter);
     if (!failures.isEmpty()) {
         // The status of the last file stays; the message lists every failure.
         ShowError(
@@ -428,7 +428,7 @@ void TFrmMain::ProcessFiles(const QStringList& fileNames, bool askTarget) {
                 .arg(fileNames.size()) +
             failures.join(u"\r\n\r\n"_s));
     }
-    if (openAfter && !lastPdf.isEmpty()) ShellOpen(lastPdf, false);
+    if (chkOpenAfter->isChecked() && !lastPdf.isEmpty()) ShellOpen(lastPdf, false);
 }
 
 void TFrmMain::Fail(const QString& status, const QString& message) {
@@ -462,13 +462,11 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
         if (!doc) throw std::runtime_error("Die Datei enthält kein Leistungsverzeichnis.");
     } catch (const std::exception& e) {
         const QString m = MessageOf(e);
-        Fail(u"Fehler beim Lesen: "_s + m, u"Die Datei konnte nicht gelesen werden:\r\n"_s +
-                                               (FFailures ? fileName + u"\r\n"_s : u"\r\n"_s) + m);
+        Fail(u"Fehler beim Lesen: "_s + m, u"Die Datei konnte nicht gelesen werden:\r\n\r\n"_s + m);
         return false;
     } catch (...) {
         Fail(u"Fehler beim Lesen: "_s + UnknownError,
-             u"Die Datei konnte nicht gelesen werden:\r\n"_s +
-                 (FFailures ? fileName + u"\r\n"_s : u"\r\n"_s) + UnknownError);
+             u"Die Datei konnte nicht gelesen werden:\r\n\r\n"_s + UnknownError);
         return false;
     }
     RememberFile(fileName);
@@ -502,7 +500,8 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
                   ExtractFileDir(*written),
               true);
     // Without a viewer the status keeps saying that the PDF was written.
-    if (chkOpenAfter->isChecked() && !ShellOpen(*written, false))
+    // Several files open only the last PDF, not one viewer per file.
+    if (chkOpenAfter->isChecked() && !FFailures && !ShellOpen(*written, false))
         SetStatus(u"PDF erstellt: "_s + ExtractFileName(*written) + u"  –  "_s +
                       NoPdfProgramMessage,
                   false);

@@ -521,9 +521,10 @@ class TestFrmMain : public QObject {
         QCOMPARE(rig.Converter.Exports.size(), std::size_t(2));
         QCOMPARE(rig.Status(), u"3 von 3: PDF erstellt: letzte.pdf  –  Ordner: "_s + dir.path());
         QCOMPARE(rig.Dialogs.Errors.size(), std::size_t(1));
-        QCOMPARE(rig.Dialogs.Errors[0], u"1 von 3 Dateien konnten nicht umgewandelt werden:\n\n"
-                                        u"Die Datei konnte nicht gelesen werden:\n"_s +
-                                            bad + u"\nDas Dateiformat wird nicht unterstützt."_s);
+        QCOMPARE(rig.Dialogs.Errors[0],
+                 u"1 von 3 Dateien konnten nicht umgewandelt werden:\n\n"_s + bad +
+                     u"\nDie Datei konnte nicht gelesen werden:\n\nDas Dateiformat wird nicht "
+                     u"unterstützt."_s);
         QCOMPARE(rig.Window->FLastPdf, dir.filePath(u"letzte.pdf"_s));
     }
 
