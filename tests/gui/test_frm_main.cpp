@@ -98,6 +98,16 @@ class TestFrmMain : public QObject {
         return path;
     }
 
+    // A PDF written (so its buttons work), and the window shown and active, so that it
+    // takes keys.
+    void ConvertAndActivate(TFrmMain& w, const QString& name) {
+        w.chkOpenAfter->setChecked(false);
+        w.ProcessFile(Bill(name), false);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
   private slots:
     void initialState() {
         TRig rig;
@@ -697,11 +707,8 @@ class TestFrmMain : public QObject {
         QFETCH(QString, effect);
         TRig rig;
         TFrmMain& w = *rig.Window;
-        w.chkOpenAfter->setChecked(false);
-        w.ProcessFile(Bill(u"tasten.x83"_s), false);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ConvertAndActivate(w, u"tasten.x83"_s);
+        if (QTest::currentTestFailed()) return;
         QTest::keyClick(&w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         const QString pdf = FTmp.filePath(u"tasten.pdf"_s);
         // A button's Alt shortcut clicks it a moment later, as if animated.
@@ -724,11 +731,8 @@ class TestFrmMain : public QObject {
     void enterPressesTheFocusedButton() {
         TRig rig;
         TFrmMain& w = *rig.Window;
-        w.chkOpenAfter->setChecked(false);
-        w.ProcessFile(Bill(u"fokus.x83"_s), false);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ConvertAndActivate(w, u"fokus.x83"_s);
+        if (QTest::currentTestFailed()) return;
         w.btnFolder->setFocus();
         QTest::keyClick(w.btnFolder, Qt::Key_Return);
         QCOMPARE(rig.Shell.Calls.size(), std::size_t(1));
