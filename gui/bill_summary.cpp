@@ -1,6 +1,7 @@
 #include "gui/bill_summary.h"
 
 #include "model/model_text.h"
+#include "model/number_format.h"
 #include "model/text_util.h"
 
 #include <charconv>
@@ -24,29 +25,38 @@ void CountItems(const std::vector<std::unique_ptr<TGaebItem>>& list, int& positi
     }
 }
 
-std::u16string FormatAmount(double value) {
-    if (!std::isfinite(value)) value = 0;
-    char buf[400];
-    // Correctly rounded from the binary value, and free of any locale.
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 2);
-    const std::string plain(buf, res.ptr);
-    const std::size_t point = plain.find('.');
-    const std::string whole = plain.substr(0, point);
-    std::u16string out;
-    const bool zero = plain.find_first_not_of("0.") == std::string::npos;
-    if (value < 0 && !zero) out += u'-';
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) out += u'.';
-        out += static_cast<char16_t>(whole[i]);
+bool AllPricesZero(const std::vector<std::unique_ptr<TGaebItem>>& list) {
+    std::vector<const std::vector<std::unique_ptr<TGaebItem>>*> pending{&list};
+    while (!pending.empty()) {
+        const auto* items = pending.back();
+        pending.pop_back();
+        for (const auto& item : *items) {
+            if (item->Kind == gkPosition &&
+                ((item->HasEP && item->EP != 0) || (item->HasGP && item->GP != 0)))
+                return false;
+            if (!item->Children.empty()) pending.push_back(&item->Children);
+        }
     }
-    out += u',';
-    for (std::size_t i = point + 1; i < plain.size(); ++i)
-        out += static_cast<char16_t>(plain[i]);
-    return out;
+    return true;
+}
+
+std::u16string FormatAmount(double value) {
+    return FormatGrouped(std::isfinite(value) ? value : 0.0, 2);
 }
 
 namespace {
+// Joins the non-empty parts with " – ", so that an empty name leaves no dangling dash.
+std::u16string JoinDashed(std::initializer_list<std::u16string> parts) {
+    std::u16string out;
+    for (const std::u16string& part : parts) {
+        const std::u16string trimmed(Trim(part));
+        if (trimmed.empty()) continue;
+        if (!out.empty()) out += u" – ";
+        out += trimmed;
+    }
+    return out;
+}
+
 std::u16string Number(int n) {
     char buf[16];
     const auto res = std::to_chars(buf, buf + sizeof buf, n);
@@ -62,14 +72,20 @@ std::u16string BillSummary(const TGaebDoc& doc) {
     std::u16string project = doc.PrjBez;
     if (!doc.PrjName.empty())
         project = project.empty() ? doc.PrjName : project + u" (" + doc.PrjName + u")";
-    const std::u16string bill(Trim(doc.LVName + u" – " + doc.LVBez));
+    std::u16string bill = JoinDashed({doc.LVName, doc.LVBez});
+    if (bill.empty()) bill = u"–"; // the window's mark for "nothing there"
 
     std::u16string s = u"Projekt: " + project + u"\r\n" + u"LV: " + bill + u"\r\n" + u"Format: " +
-                       doc.SourceFormat + u", DA " + doc.DP + u" – " + PhaseName(doc.DP) + u"\r\n" +
-                       Number(positions) + u" Positionen in " + Number(areas) + u" Bereichen";
-    if (doc.HasPrices())
-        s += u"  ·  Gesamtsumme netto: " + FormatAmount(doc.Total()) + u" " + doc.Waehrung +
-             u" (enthält Preise – ohne Eingabefelder)";
+                       JoinDashed({doc.SourceFormat + u", DA " + doc.DP, PhaseName(doc.DP)}) +
+                       u"\r\n" + Number(positions) + u" Positionen in " + Number(areas) +
+                       u" Bereichen";
+    if (doc.HasPrices()) {
+        s += u"  ·  Gesamtsumme netto: " + FormatAmount(doc.Total());
+        if (!doc.Waehrung.empty()) s += u" " + doc.Waehrung;
+        // Prices that are all zero are a blank bill someone filled with zeros, not an offer.
+        s += AllPricesZero(doc.Items) ? u" (alle Preise 0,00 – ohne Eingabefelder)"
+                                      : u" (enthält Preise – ohne Eingabefelder)";
+    }
     return s;
 }
 

@@ -11,6 +11,8 @@ namespace varnet {
 
 // Positions and areas at any depth; notes are not counted, excluded positions are.
 void CountItems(const std::vector<std::unique_ptr<TGaebItem>>& list, int& positions, int& areas);
+// True when no position carries a unit or total price other than zero.
+bool AllPricesZero(const std::vector<std::unique_ptr<TGaebItem>>& list);
 // "#,##0.00" with a decimal comma and a dot between thousands: 1234567.891 -> "1.234.567,89".
 std::u16string FormatAmount(double value);
 // Project, bill, format and counts on four lines joined by CR LF, with the net total for a

@@ -7,19 +7,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace varnet {
 
 namespace {
-bool IsSeparator(QChar c) {
-#ifdef _WIN32
-    return c == u'/' || c == u'\\' || c == u':';
-#else
-    return c == u'/';
-#endif
-}
-
-// Index just past the last separator, 0 for a bare name.
+// Index just past the last folder separator of the platform, 0 for a bare name.
 qsizetype NameStart(const QString& fileName) {
-    for (qsizetype i = fileName.size(); i > 0; --i)
-        if (IsSeparator(fileName[i - 1])) return i;
-    return 0;
+    return static_cast<qsizetype>(platform::NameStart(fileName.toStdU16String()));
 }
 
 // Index of the extension's dot, or -1.
@@ -36,8 +26,8 @@ QString ExtractFilePath(const QString& fileName) {
 
 QString ExtractFileDir(const QString& fileName) {
     qsizetype end = NameStart(fileName);
-    // Keep the separator of a root folder ("/bill.x83" lies in "/").
-    if (end > 1 && IsSeparator(fileName[end - 1])) --end;
+    // Drop the separator, but keep that of a root folder ("/bill.x83" lies in "/").
+    if (end > 1) --end;
     return fileName.left(end);
 }
 

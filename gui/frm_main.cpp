@@ -2,11 +2,11 @@
 
 #include "gui/bill_summary.h"
 #include "gui/converter.h"
-#include "gui/desktop_shell.h"
 #include "gui/file_names.h"
 #include "gui/maker.h"
 #include "gui/window_dialogs.h"
 #include "gui/window_labels.h"
+#include "platform/desktop_shell.h"
 #include "platform/file_io.h"
 
 #include <QApplication>
@@ -15,14 +15,20 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,10 +36,16 @@ using namespace Qt::Literals::StringLiterals;
 namespace varnet {
 
 namespace {
-constexpr int ClientWidth = 680;
-constexpr int ClientHeight = 520;
 constexpr int HeaderHeight = 128;
+// Room for the window frame and title bar, which the window cannot know before it is shown.
+constexpr int FrameAllowanceWidth = 16;
+constexpr int FrameAllowanceHeight = 40;
+// Below this the window would be of no use; the content scrolls between it and the design.
+constexpr int SmallestWidth = 320;
+constexpr int SmallestHeight = 240;
 const QString UnknownError = QStringLiteral("Unbekannter Fehler.");
+const QString NoPdfProgramMessage =
+    QStringLiteral("Kein Programm zum Öffnen von PDF-Dateien gefunden.");
 
 QString Q(const std::u16string& s) {
     return QString::fromStdU16String(s);
@@ -51,6 +63,15 @@ void SetTextColor(QWidget* w, const QColor& color) {
     w->setPalette(pal);
 }
 
+// The text with "&" doubled and an accelerator mark before the first occurrence of the key.
+QString WithMnemonic(const QString& text, const QString& key) {
+    QString out = text;
+    out.replace(u'&', u"&&"_s);
+    const qsizetype at = out.indexOf(key);
+    if (at >= 0) out.insert(at, u'&');
+    return out;
+}
+
 // The summary and messages are built with CR LF; Qt breaks lines at LF alone.
 QString ForDisplay(QString text) {
     return text.replace(u"\r\n"_s, u"\n"_s);
@@ -58,13 +79,12 @@ QString ForDisplay(QString text) {
 } // namespace
 
 TFrmMain::TFrmMain(QStringList args, TConverter& converter, TWindowDialogs& dialogs,
-                   TDesktopShell& shell, QWidget* parent)
+                   platform::TDesktopShell& shell, QSettings* settings, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      FArgs(std::move(args)), FConverter(&converter), FDialogs(&dialogs), FShell(&shell) {
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      FArgs(std::move(args)), FConverter(&converter), FDialogs(&dialogs), FShell(&shell),
+      FSettings(settings) {
     setWindowTitle(u"Varnet – GAEB nach PDF  ·  Brisoll"_s);
-    setFixedSize(ClientWidth, ClientHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colors::WindowGrey);
@@ -75,7 +95,34 @@ TFrmMain::TFrmMain(QStringList args, TConverter& converter, TWindowDialogs& dial
     setFont(f);
     setAcceptDrops(true);
 
-    BuildControls();
+    // The designed layout lives in a content widget of fixed size; on a screen too small for
+    // it the window shrinks and the content scrolls.
+    auto* content = new QWidget;
+    content->setFixedSize(ClientWidth, ClientHeight);
+    content->setAutoFillBackground(true);
+    content->setPalette(pal);
+    scrContent = new QScrollArea(this);
+    scrContent->setFrameShape(QFrame::NoFrame);
+    scrContent->setFocusPolicy(Qt::NoFocus);
+    scrContent->setWidget(content);
+    BuildControls(content);
+    AddShortcuts();
+
+    frmDropHighlight = new QFrame(this);
+    frmDropHighlight->setFrameShape(QFrame::Box);
+    frmDropHighlight->setLineWidth(4);
+    QPalette highlight = frmDropHighlight->palette();
+    highlight.setColor(QPalette::WindowText, colors::AccentGreen);
+    frmDropHighlight->setPalette(highlight);
+    frmDropHighlight->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frmDropHighlight->hide();
+
+    LoadSettings();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        FitInto(screen->availableGeometry());
+    else
+        FitInto(
+            QRect(0, 0, ClientWidth + FrameAllowanceWidth, ClientHeight + FrameAllowanceHeight));
     CenterOnScreen();
 
     tmrStart = new QTimer(this);
@@ -84,10 +131,36 @@ TFrmMain::TFrmMain(QStringList args, TConverter& converter, TWindowDialogs& dial
     tmrStart->start();
 }
 
+void TFrmMain::FitInto(const QRect& availableArea) {
+    const int width = availableArea.width() - FrameAllowanceWidth;
+    const int height = availableArea.height() - FrameAllowanceHeight;
+    if (width >= ClientWidth && height >= ClientHeight) {
+        setFixedSize(ClientWidth, ClientHeight);
+        scrContent->setGeometry(rect());
+        return;
+    }
+    setMinimumSize(SmallestWidth, SmallestHeight);
+    setMaximumSize(ClientWidth, ClientHeight);
+    resize(std::clamp(width, SmallestWidth, ClientWidth),
+           std::clamp(height, SmallestHeight, ClientHeight));
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    // A hidden window gets no resize events; its children take their size here.
+    scrContent->setGeometry(rect());
+    QWidget::showEvent(event);
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scrContent->setGeometry(rect());
+    frmDropHighlight->setGeometry(rect());
+}
+
 void TFrmMain::CenterOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(ClientWidth / 2, ClientHeight / 2));
+        move(area.center() - QPoint(width() / 2, height() / 2));
     }
 }
 
@@ -110,8 +183,8 @@ QLabel* TFrmMain::AddLabel(QWidget* parent, int x, int y, const QString& text, i
     return label;
 }
 
-QWidget* TFrmMain::AddBand(Qt::Edge align, int height, const QColor& color) {
-    auto* band = new QWidget(this);
+QWidget* TFrmMain::AddBand(QWidget* content, Qt::Edge align, int height, const QColor& color) {
+    auto* band = new QWidget(content);
     band->setAutoFillBackground(true);
     QPalette pal = band->palette();
     pal.setColor(QPalette::Window, color);
@@ -127,16 +200,25 @@ QWidget* TFrmMain::AddBand(Qt::Edge align, int height, const QColor& color) {
     return band;
 }
 
-QPushButton* TFrmMain::AddButton(int x, int y, int w, int h, const QString& text,
-                                 void (TFrmMain::*onClick)()) {
-    auto* button = new QPushButton(EscapeAmp(text), this);
+QPushButton* TFrmMain::AddButton(QWidget* content, int x, int y, int w, int h, const QString& text,
+                                 const QString& mnemonic, void (TFrmMain::*onClick)()) {
+    auto* button = new QPushButton(WithMnemonic(text, mnemonic), content);
     button->setGeometry(x, y, w, h);
-    connect(button, &QPushButton::clicked, this, onClick);
+    if (onClick) connect(button, &QPushButton::clicked, this, onClick);
     return button;
 }
 
-void TFrmMain::BuildControls() {
-    QWidget* header = AddBand(Qt::TopEdge, HeaderHeight, colors::White);
+void TFrmMain::AddShortcuts() {
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, &TFrmMain::ChooseFile);
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(u"Ctrl+Q"_s)}) {
+        auto* close = new QShortcut(keys, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+}
+
+void TFrmMain::BuildControls(QWidget* content) {
+    QWidget* header = AddBand(content, Qt::TopEdge, HeaderHeight, colors::White);
     header->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     imgLogo = new QLabel(header);
@@ -169,9 +251,9 @@ void TFrmMain::BuildControls() {
     addLink(262, Q(maker::Email), u"mailto:"_s + Q(maker::Email));
     addLink(400, Q(maker::Web), Q(maker::WebLink));
 
-    AddBand(Qt::TopEdge, 3, colors::AccentGreen);
+    AddBand(content, Qt::TopEdge, 3, colors::AccentGreen);
 
-    QWidget* footer = AddBand(Qt::BottomEdge, 28, colors::White);
+    QWidget* footer = AddBand(content, Qt::BottomEdge, 28, colors::White);
     const QString credit = u"Varnet "_s + Q(maker::Version) + u"  ·  © "_s +
                            QString::number(QDate::currentDate().year()) + u" "_s + Q(maker::Name) +
                            u"  ·  "_s + Q(maker::Email) + u"  ·  "_s + Q(maker::Web);
@@ -179,9 +261,9 @@ void TFrmMain::BuildControls() {
     footerText->setGeometry(0, 0, footer->width(), footer->height());
     footerText->setAlignment(Qt::AlignCenter);
 
-    AddLabel(this, 24, 150, u"GAEB-Datei in PDF umwandeln"_s, 18, true, colors::Black);
+    AddLabel(content, 24, 150, u"GAEB-Datei in PDF umwandeln"_s, 18, true, colors::Black);
     QLabel* hint =
-        AddLabel(this, 24, 180,
+        AddLabel(content, 24, 180,
                  u"Unterstützt GAEB 2000 (P81–P86) und GAEB DA XML (X81–X86). Wählen Sie "
                  u"eine Datei aus oder ziehen Sie sie in dieses Fenster."_s,
                  12, false, colors::TextGrey);
@@ -189,38 +271,51 @@ void TFrmMain::BuildControls() {
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    btnOpen = AddButton(24, 226, 200, 34, u"GAEB-Datei öffnen …"_s, &TFrmMain::btnOpenClick);
+    btnOpen = AddButton(content, 24, 226, 200, 34, u"GAEB-Datei öffnen …"_s, u"G"_s,
+                        &TFrmMain::btnOpenClick);
     btnOpen->setDefault(true);
 
     chkFormular = new QCheckBox(
-        EscapeAmp(u"Ausfüllbares PDF (EP eintragen, Summen rechnen automatisch)"_s), this);
+        WithMnemonic(u"Ausfüllbares PDF (EP eintragen, Summen rechnen automatisch)"_s, u"A"_s),
+        content);
     chkFormular->setGeometry(244, 222, 420, 20);
     chkFormular->setChecked(true);
-    chkOpenAfter = new QCheckBox(EscapeAmp(u"PDF nach dem Erstellen öffnen"_s), this);
+    chkOpenAfter = new QCheckBox(WithMnemonic(u"PDF nach dem Erstellen öffnen"_s, u"n"_s), content);
     chkOpenAfter->setGeometry(244, 244, 420, 20);
     chkOpenAfter->setChecked(true);
 
-    AddLabel(this, 24, 284, u"Datei"_s, 12, true, colors::Black);
-    lblFile = new TElideLabel(this);
+    AddLabel(content, 24, 284, u"Datei"_s, 12, true, colors::Black);
+    lblFile = new TElideLabel(content);
+    lblFile->ElideMode = Qt::ElideMiddle;
     lblFile->setTextFormat(Qt::PlainText);
     lblFile->setText(u"–"_s);
     SetTextColor(lblFile, colors::Black);
     lblFile->setGeometry(100, 284, 556, 20);
     lblFile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblFile->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    AddLabel(this, 24, 308, u"Inhalt"_s, 12, true, colors::Black);
-    lblInfo = AddLabel(this, 100, 308, u"–"_s, 12, false, colors::Black);
+    AddLabel(content, 24, 308, u"Inhalt"_s, 12, true, colors::Black);
+    lblInfo = AddLabel(content, 100, 308, u"–"_s, 12, false, colors::Black);
     lblInfo->setGeometry(100, 308, 556, 84);
     lblInfo->setWordWrap(true);
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    btnPdf = AddButton(24, 402, 150, 30, u"PDF öffnen"_s, &TFrmMain::btnPdfClick);
+    btnPdf = AddButton(content, 24, 402, 150, 30, u"PDF öffnen"_s, u"P"_s, &TFrmMain::btnPdfClick);
     btnPdf->setEnabled(false);
-    btnFolder = AddButton(184, 402, 150, 30, u"Ordner anzeigen"_s, &TFrmMain::btnFolderClick);
+    btnFolder = AddButton(content, 184, 402, 150, 30, u"Ordner anzeigen"_s, u"O"_s,
+                          &TFrmMain::btnFolderClick);
     btnFolder->setEnabled(false);
+    btnRecent = AddButton(content, 506, 402, 150, 30, u"Zuletzt geöffnet"_s, u"Z"_s, nullptr);
+    mnuRecent = new QMenu(btnRecent);
+    btnRecent->setMenu(mnuRecent);
+    btnRecent->setEnabled(false);
 
-    lblStatus = AddLabel(this, 24, 446, u"Bereit."_s, 12, false, colors::TextGrey);
+    lblStatus = new TElideLabel(content);
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setText(u"Bereit."_s);
+    QFont statusFont = lblStatus->font();
+    statusFont.setPixelSize(12);
+    lblStatus->setFont(statusFont);
+    SetTextColor(lblStatus, colors::TextGrey);
     lblStatus->setGeometry(24, 446, 632, 20);
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -237,12 +332,54 @@ QString TFrmMain::EscapeAmp(const QString& text) {
     return out.replace(u'&', u"&&"_s);
 }
 
+void TFrmMain::LoadSettings() {
+    if (!FSettings) return;
+    FLastDir = FSettings->value(QLatin1StringView(settings_keys::LastFolder)).toString();
+    chkFormular->setChecked(
+        FSettings->value(QLatin1StringView(settings_keys::Formular), true).toBool());
+    FRecentFiles = FSettings->value(QLatin1StringView(settings_keys::RecentFiles)).toStringList();
+    while (FRecentFiles.size() > RecentFileCount)
+        FRecentFiles.removeLast();
+    FillRecentMenu();
+    connect(chkFormular, &QCheckBox::toggled, this, [this](bool on) {
+        FSettings->setValue(QLatin1StringView(settings_keys::Formular), on);
+    });
+}
+
+void TFrmMain::RememberFile(const QString& fileName) {
+    const QString full = QFileInfo(fileName).absoluteFilePath();
+    FRecentFiles.removeAll(full);
+    FRecentFiles.prepend(full);
+    while (FRecentFiles.size() > RecentFileCount)
+        FRecentFiles.removeLast();
+    FillRecentMenu();
+    if (!FSettings) return;
+    FSettings->setValue(QLatin1StringView(settings_keys::LastFolder), FLastDir);
+    FSettings->setValue(QLatin1StringView(settings_keys::RecentFiles), FRecentFiles);
+}
+
+void TFrmMain::FillRecentMenu() {
+    mnuRecent->clear();
+    for (const QString& file : FRecentFiles) {
+        QAction* action = mnuRecent->addAction(EscapeAmp(file));
+        connect(action, &QAction::triggered, this, [this, file] { ProcessFiles({file}, false); });
+    }
+    btnRecent->setEnabled(!FRecentFiles.isEmpty());
+}
+
 void TFrmMain::tmrStartTimer() {
     tmrStart->stop();
-    if (!FArgs.isEmpty() && QFileInfo(FArgs.front()).isFile())
-        ProcessFile(FArgs.front(), false);
-    else
-        ChooseFile();
+    if (FArgs.isEmpty()) return ChooseFile();
+    const QFileInfo first(FArgs.front());
+    if (first.isFile()) return ProcessFiles({FArgs.front()}, false);
+    if (first.isDir()) {
+        // A folder: the file dialog starts there.
+        FLastDir = first.absoluteFilePath() + u"/"_s;
+        return ChooseFile();
+    }
+    const QString message = u"Datei nicht gefunden: "_s + FArgs.front();
+    SetStatus(message, false);
+    ShowError(message);
 }
 
 void TFrmMain::btnOpenClick() {
@@ -253,19 +390,58 @@ void TFrmMain::ChooseFile() {
     if (FBusy) return;
     const QString filter =
         u"GAEB-Dateien (P8x, X8x, D8x, B8x, XML)|"_s + GaebFileFilter() + u"|Alle Dateien|*.*"_s;
-    const std::optional<QString> chosen =
-        FDialogs->OpenFile(this, u"GAEB-Datei auswählen"_s, filter, FLastDir);
-    if (chosen)
-        ProcessFile(*chosen, true);
+    SetStatus(u"Wählen Sie eine oder mehrere GAEB-Dateien aus …"_s, true);
+    const QStringList chosen =
+        FDialogs->OpenFiles(this, u"GAEB-Datei auswählen"_s, filter, FLastDir);
+    if (!chosen.isEmpty())
+        ProcessFiles(chosen, chosen.size() == 1);
     else
         SetStatus(
             u"Keine Datei ausgewählt. Über „GAEB-Datei öffnen …“ oder per Drag & Drop starten."_s,
             true);
 }
 
-void TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
+void TFrmMain::ProcessFiles(const QStringList& fileNames, bool askTarget) {
+    if (FBusy || fileNames.isEmpty()) return;
+    if (fileNames.size() == 1) {
+        ProcessFile(fileNames.front(), askTarget);
+        return;
+    }
+    // Several files: each beside its source, errors gathered into one message at the end,
+    // and only the last PDF opened.
+    QStringList failures;
+    FFailures = &failures;
+    QString lastPdf;
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        FProgress = u"%1 von %2: "_s.arg(i + 1).arg(fileNames.size());
+        const qsizetype failedBefore = failures.size();
+        if (ProcessFile(fileNames[i], false)) lastPdf = FLastPdf;
+        if (failures.size() > failedBefore)
+            failures.back() = fileNames[i] + u"\r\n"_s + failures.back();
+    }
+    FProgress.clear();
+    FFailures = nullptr;
+    if (!failures.isEmpty()) {
+        // The status of the last file stays; the message lists every failure.
+        ShowError(
+            u"%1 von %2 Dateien konnten nicht umgewandelt werden:\r\n\r\n"_s.arg(failures.size())
+                .arg(fileNames.size()) +
+            failures.join(u"\r\n\r\n"_s));
+    }
+    if (chkOpenAfter->isChecked() && !lastPdf.isEmpty()) ShellOpen(lastPdf, false);
+}
+
+void TFrmMain::Fail(const QString& status, const QString& message) {
+    SetStatus(status, false);
+    if (FFailures)
+        FFailures->append(message);
+    else
+        ShowError(message);
+}
+
+bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
     // Status updates let events in; a drop or click meanwhile must not start a second run.
-    if (FBusy) return;
+    if (FBusy) return false;
     FBusy = true;
     struct Idle {
         bool& busy;
@@ -273,9 +449,9 @@ void TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
     } idle{FBusy};
 
     FLastDir = ExtractFilePath(fileName);
-    lblFile->setText(fileName);
-    lblFile->setToolTip(fileName);
+    lblFile->SetFullText(fileName);
     lblInfo->setText(u"–"_s);
+    const bool hadPdf = btnPdf->isEnabled();
     btnPdf->setEnabled(false);
     btnFolder->setEnabled(false);
     SetStatus(u"Lese "_s + ExtractFileName(fileName) + u" …"_s, true);
@@ -286,63 +462,106 @@ void TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
         if (!doc) throw std::runtime_error("Die Datei enthält kein Leistungsverzeichnis.");
     } catch (const std::exception& e) {
         const QString m = MessageOf(e);
-        SetStatus(u"Fehler beim Lesen: "_s + m, false);
-        ShowError(u"Die Datei konnte nicht gelesen werden:\r\n\r\n"_s + m);
-        return;
+        Fail(u"Fehler beim Lesen: "_s + m, u"Die Datei konnte nicht gelesen werden:\r\n\r\n"_s + m);
+        return false;
     } catch (...) {
-        SetStatus(u"Fehler beim Lesen: "_s + UnknownError, false);
-        ShowError(u"Die Datei konnte nicht gelesen werden:\r\n\r\n"_s + UnknownError);
-        return;
+        Fail(u"Fehler beim Lesen: "_s + UnknownError,
+             u"Die Datei konnte nicht gelesen werden:\r\n\r\n"_s + UnknownError);
+        return false;
     }
+    RememberFile(fileName);
 
     lblInfo->setText(ForDisplay(Q(BillSummary(*doc))));
 
     QString target = PdfTargetFor(fileName);
     if (askTarget) {
+        SetStatus(u"Wählen Sie, wo das PDF gespeichert wird …"_s, true);
         const std::optional<QString> chosen = FDialogs->SaveFile(
             this, u"PDF speichern unter"_s, u"PDF-Dokument|*.pdf"_s, u"pdf"_s, target);
         if (!chosen) {
-            SetStatus(u"Speichern abgebrochen."_s, false);
-            return;
+            // The PDF of the run before is still there and its buttons keep working.
+            const bool earlier = hadPdf && QFileInfo(FLastPdf).isFile();
+            btnPdf->setEnabled(earlier);
+            btnFolder->setEnabled(earlier);
+            SetStatus(u"Abgebrochen."_s, true);
+            return false;
         }
         target = HasExtension(*chosen) ? *chosen : *chosen + u".pdf"_s;
     }
 
-    SetStatus(u"Erzeuge PDF …"_s, true);
-    try {
-        FConverter->Export(*doc, target.toStdU16String(),
-                           ExtractFileName(fileName).toStdU16String(), chkFormular->isChecked());
-    } catch (const platform::FileCreateError&) {
-        SetStatus(u"PDF konnte nicht geschrieben werden – ist die Datei noch in einem anderen "
-                  u"Programm geöffnet?"_s,
-                  false);
-        ShowError(u"Die PDF-Datei konnte nicht geschrieben werden:\r\n"_s + target +
-                  u"\r\n\r\nBitte schließen Sie die Datei im PDF-Programm und versuchen Sie es "
-                  u"erneut."_s);
-        return;
-    } catch (const std::exception& e) {
-        const QString m = MessageOf(e);
-        SetStatus(u"Fehler bei der PDF-Erzeugung: "_s + m, false);
-        ShowError(u"Fehler bei der PDF-Erzeugung:\r\n\r\n"_s + m);
-        return;
-    } catch (...) {
-        SetStatus(u"Fehler bei der PDF-Erzeugung: "_s + UnknownError, false);
-        ShowError(u"Fehler bei der PDF-Erzeugung:\r\n\r\n"_s + UnknownError);
-        return;
-    }
+    const std::optional<QString> written = Export(*doc, target, fileName);
     doc.reset();
+    if (!written) return false;
 
-    FLastPdf = target;
+    FLastPdf = *written;
     btnPdf->setEnabled(true);
     btnFolder->setEnabled(true);
-    SetStatus(u"PDF erstellt: "_s + ExtractFileName(target) + u"  –  Ordner: "_s +
-                  ExtractFileDir(target),
+    SetStatus(u"PDF erstellt: "_s + ExtractFileName(*written) + u"  –  Ordner: "_s +
+                  ExtractFileDir(*written),
               true);
-    if (chkOpenAfter->isChecked()) ShellOpen(target, false);
+    // Without a viewer the status keeps saying that the PDF was written.
+    // Several files open only the last PDF, not one viewer per file.
+    if (chkOpenAfter->isChecked() && !FFailures && !ShellOpen(*written, false))
+        SetStatus(u"PDF erstellt: "_s + ExtractFileName(*written) + u"  –  "_s +
+                      NoPdfProgramMessage,
+                  false);
+    return true;
+}
+
+std::optional<QString> TFrmMain::Export(const TGaebDoc& doc, QString target,
+                                        const QString& fileName) {
+    for (;;) {
+        SetStatus(u"Erzeuge PDF …"_s, true);
+        try {
+            FConverter->Export(doc, target.toStdU16String(),
+                               ExtractFileName(fileName).toStdU16String(),
+                               chkFormular->isChecked());
+            return target;
+        } catch (const platform::FileInUseError&) {
+            Fail(u"PDF konnte nicht geschrieben werden – ist die Datei noch in einem anderen "
+                 u"Programm geöffnet?"_s,
+                 u"Die PDF-Datei konnte nicht geschrieben werden:\r\n"_s + target +
+                     u"\r\n\r\nBitte schließen Sie die Datei im PDF-Programm und versuchen Sie "
+                     u"es erneut."_s);
+            return std::nullopt;
+        } catch (const platform::FileCreateError& e) {
+            // A folder without write permission or on a read-only medium: the system's reason,
+            // and another place offered on the spot.
+            const QString reason = MessageOf(e);
+            SetStatus(u"PDF konnte nicht geschrieben werden: "_s + reason, false);
+            const QString message =
+                u"Die PDF-Datei konnte nicht geschrieben werden:\r\n\r\n"_s + reason;
+            if (FFailures) {
+                FFailures->append(message);
+                return std::nullopt;
+            }
+            if (!FDialogs->OfferSaveElsewhere(
+                    this, ForDisplay(message + u"\r\n\r\nMöchten Sie das PDF an einem anderen "
+                                               u"Ort speichern?"_s)))
+                return std::nullopt;
+            SetStatus(u"Wählen Sie, wo das PDF gespeichert wird …"_s, true);
+            const std::optional<QString> chosen = FDialogs->SaveFile(
+                this, u"PDF speichern unter"_s, u"PDF-Dokument|*.pdf"_s, u"pdf"_s, target);
+            if (!chosen) {
+                SetStatus(u"Abgebrochen."_s, true);
+                return std::nullopt;
+            }
+            target = HasExtension(*chosen) ? *chosen : *chosen + u".pdf"_s;
+        } catch (const std::exception& e) {
+            const QString m = MessageOf(e);
+            Fail(u"Fehler bei der PDF-Erzeugung: "_s + m,
+                 u"Fehler bei der PDF-Erzeugung:\r\n\r\n"_s + m);
+            return std::nullopt;
+        } catch (...) {
+            Fail(u"Fehler bei der PDF-Erzeugung: "_s + UnknownError,
+                 u"Fehler bei der PDF-Erzeugung:\r\n\r\n"_s + UnknownError);
+            return std::nullopt;
+        }
+    }
 }
 
 void TFrmMain::SetStatus(const QString& text, bool ok) {
-    lblStatus->setText(text);
+    lblStatus->SetFullText(FProgress + text);
     SetTextColor(lblStatus, ok ? colors::AccentGreen : colors::ErrorRed);
     // Paint the new status before the next long step; user input waits until it is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -352,8 +571,16 @@ void TFrmMain::ShowError(const QString& text) {
     FDialogs->ShowError(this, ForDisplay(text));
 }
 
-void TFrmMain::ShellOpen(const QString& path, bool select) {
-    FShell->Open(path, select);
+bool TFrmMain::ShellOpen(const QString& path, bool select) {
+    const std::u16string target = path.toStdU16String();
+    if (select ? FShell->ShowInFolder(target) : FShell->Open(target)) return true;
+    if (platform::IsShellLink(target))
+        SetStatus(u"Kein Programm zum Öffnen von „"_s + path + u"“ gefunden."_s, false);
+    else if (select)
+        SetStatus(u"Kein Dateimanager zum Anzeigen des Ordners gefunden."_s, false);
+    else
+        SetStatus(NoPdfProgramMessage, false);
+    return false;
 }
 
 void TFrmMain::btnPdfClick() {
@@ -369,42 +596,60 @@ void TFrmMain::LinkClick(TLinkLabel& label) {
 }
 
 namespace {
-bool HasLocalFiles(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return false;
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return true;
-    return false;
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
 }
 } // namespace
 
+void TFrmMain::ShowDropHighlight(bool on) {
+    frmDropHighlight->setGeometry(rect());
+    frmDropHighlight->setVisible(on);
+    if (on) frmDropHighlight->raise();
+}
+
 void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (!HasLocalFiles(event->mimeData())) return QWidget::dragEnterEvent(event);
+    if (FBusy || LocalFiles(event->mimeData()).isEmpty()) return QWidget::dragEnterEvent(event);
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    ShowDropHighlight(true);
 }
 
 void TFrmMain::dragMoveEvent(QDragMoveEvent* event) {
-    if (!HasLocalFiles(event->mimeData())) return QWidget::dragMoveEvent(event);
+    if (FBusy || LocalFiles(event->mimeData()).isEmpty()) return QWidget::dragMoveEvent(event);
     event->setDropAction(Qt::CopyAction);
     event->accept();
+}
+
+void TFrmMain::dragLeaveEvent(QDragLeaveEvent* event) {
+    ShowDropHighlight(false);
+    QWidget::dragLeaveEvent(event);
 }
 
 void TFrmMain::dropEvent(QDropEvent* event) {
-    if (!HasLocalFiles(event->mimeData())) return QWidget::dropEvent(event);
+    ShowDropHighlight(false);
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) return QWidget::dropEvent(event);
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            ProcessFile(url.toLocalFile(), false);
-            break; // the other dropped files are ignored
-        }
-    }
+    ProcessFiles(files, false);
 }
 
 void TFrmMain::keyPressEvent(QKeyEvent* event) {
-    // Outside a dialog Qt has no default button; Enter presses "GAEB-Datei öffnen …" here.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnOpen->isEnabled()) {
-        btnOpen->click();
+    // Outside a dialog Qt has no default button and a push button takes only the space bar:
+    // Enter presses the focused button, else "GAEB-Datei öffnen …".
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button = focused && focused->isEnabled() ? focused : btnOpen;
+        if (button->isEnabled()) {
+            if (button->menu())
+                button->showMenu();
+            else
+                button->click();
+        }
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,24 +1,23 @@
-// Varnet: the desktop window that turns a GAEB bill into a PDF.
+// Varnet: the desktop window that turns GAEB bills into PDFs.
 
 #include "gui/frm_main.h"
 #include "gui/library_converter.h"
 #include "gui/qt_dialogs.h"
-
-#ifdef _WIN32
-#include "gui/desktop_shell_windows.h"
-#else
-#include "gui/desktop_shell_qt.h"
-#endif
+#include "gui/qt_translations.h"
+#include "platform/desktop_shell.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QSettings>
 
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varnet"_s);
+    QApplication::setOrganizationName(u"Brisoll"_s);
     QGuiApplication::setDesktopFileName(u"varnet"_s);
+    varnet::InstallGermanQtTranslations(app);
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(u":/icons/varnet-%1.png"_s.arg(size), QSize(size, size));
@@ -26,14 +25,12 @@ int main(int argc, char* argv[]) {
 
     varnet::TLibraryConverter converter;
     varnet::TQtDialogs dialogs;
-#ifdef _WIN32
-    varnet::TWindowsDesktopShell shell;
-#else
-    varnet::TQtDesktopShell shell;
-#endif
+    const std::unique_ptr<varnet::platform::TDesktopShell> shell =
+        varnet::platform::MakeDesktopShell();
+    QSettings settings; // the user's settings of organisation and application
     QStringList args = QApplication::arguments();
     if (!args.isEmpty()) args.removeFirst();
-    varnet::TFrmMain window(args, converter, dialogs, shell);
+    varnet::TFrmMain window(args, converter, dialogs, *shell, &settings);
     window.show();
     return QApplication::exec();
 }

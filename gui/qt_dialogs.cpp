@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,14 +26,14 @@ QStringList QtNameFilters(const QString& filter) {
     return out;
 }
 
-std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const QString& title,
-                                            const QString& filter, const QString& startDir) {
+QStringList TQtDialogs::OpenFiles(QWidget* parent, const QString& title, const QString& filter,
+                                  const QString& startDir) {
     QFileDialog dialog(parent, title, startDir);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(QtNameFilters(filter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front();
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
 }
 
 std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const QString& title,
@@ -54,6 +55,16 @@ void TQtDialogs::ShowError(QWidget* parent, const QString& text) {
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
+}
+
+bool TQtDialogs::OfferSaveElsewhere(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, u"Varnet"_s, text, QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* saveAs = box.addButton(u"&Speichern unter …"_s, QMessageBox::AcceptRole);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == saveAs;
 }
 
 } // namespace varnet

@@ -7,11 +7,12 @@ namespace varnet {
 
 class TQtDialogs final : public TWindowDialogs {
   public:
-    std::optional<QString> OpenFile(QWidget* parent, const QString& title, const QString& filter,
-                                    const QString& startDir) override;
+    QStringList OpenFiles(QWidget* parent, const QString& title, const QString& filter,
+                          const QString& startDir) override;
     std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& defaultExt, const QString& proposed) override;
     void ShowError(QWidget* parent, const QString& text) override;
+    bool OfferSaveElsewhere(QWidget* parent, const QString& text) override;
 };
 
 // "desc|*.a;*.b|desc2|*.*" as Qt's name filters: "desc (*.a *.A *.b *.B)", "desc2 (*)".

@@ -14,10 +14,29 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
+QString TElideLabel::ShownText() const {
+    // Qt's elision uses the one ellipsis character U+2026.
+    return fontMetrics().elidedText(text(), ElideMode, contentsRect().width());
+}
+
+void TElideLabel::UpdateToolTip() {
+    setToolTip(ShownText() == text() ? QString() : text());
+}
+
+void TElideLabel::SetFullText(const QString& text) {
+    setText(text);
+    UpdateToolTip();
+}
+
+void TElideLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    UpdateToolTip();
+}
+
 void TElideLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const QString shown = ShownText();
     painter.setPen(palette().color(QPalette::WindowText));
     // No mnemonic flag: an "&" in a file name is drawn as it is.
     painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine, shown);

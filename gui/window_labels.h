@@ -18,13 +18,24 @@ class TLinkLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// A one-line label that cuts a long text off with an ellipsis; text() keeps the whole text.
+// A one-line label that shortens a long text with "…"; text() keeps the whole text, and the
+// tooltip shows it whole when it does not fit.
 class TElideLabel : public QLabel {
   public:
     using QLabel::QLabel;
+    // Middle for paths, so that the file name at the end stays visible.
+    Qt::TextElideMode ElideMode = Qt::ElideRight;
+    // The text as drawn at the label's current width.
+    QString ShownText() const;
+    // The text and, when it does not fit, the whole of it as tooltip.
+    void SetFullText(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void UpdateToolTip();
 };
 
 } // namespace varnet

@@ -26,6 +26,13 @@ class FileCreateError : public FileError {
     using FileError::FileError;
 };
 
+// The target exists and another program holds it open, so it cannot be replaced (Windows
+// share modes; elsewhere an open file never stands in the way).
+class FileInUseError : public FileCreateError {
+  public:
+    using FileCreateError::FileCreateError;
+};
+
 // The file system path for a file name held as text.
 std::filesystem::path ToPath(std::u16string_view fileName);
 // The file name as text, for messages and the model.
@@ -38,8 +45,9 @@ ReadFileDenyWriters(std::u16string_view fileName,
                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // Writes the bytes to a temporary file in the target's folder and renames it over the
-// target, so that a failed write leaves an existing file as it was. Throws FileCreateError
-// when the file cannot be created, FileError when writing it fails.
+// target, so that a failed write leaves an existing file as it was. Throws FileInUseError when
+// another program holds the target open, FileCreateError when the file cannot be created for
+// another reason, FileError when writing it fails.
 void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes);
 
 } // namespace varnet::platform

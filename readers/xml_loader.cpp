@@ -135,6 +135,14 @@ std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
         if (line > 0) msg += " (Zeile " + std::to_string(line) + ")";
         throw Error(msg);
     };
+    // libxml2 speaks English; users get a German sentence, support gets its own words after it.
+    auto failParse = [&](const std::string& parserMessage, int line) -> std::shared_ptr<xmlDoc> {
+        std::string msg = "Die XML-Datei ist unvollständig oder beschädigt";
+        if (line > 0) msg += " (Zeile " + std::to_string(line) + ")";
+        msg += ".";
+        if (!parserMessage.empty()) msg += " Meldung des XML-Parsers: " + parserMessage;
+        throw Error(msg);
+    };
     // libxml2 takes the buffer size as int.
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("Datei zu groß", 0);
 
@@ -154,9 +162,9 @@ std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
         if (d) xmlFreeDoc(d);
     });
     if (!doc || !ctxt->wellFormed) {
-        if (!errors.FirstFatal.empty()) return fail(errors.FirstFatal, errors.FatalLine);
-        if (!errors.FirstError.empty()) return fail(errors.FirstError, errors.ErrorLine);
-        return fail("kein wohlgeformtes XML", 0);
+        if (!errors.FirstFatal.empty()) return failParse(errors.FirstFatal, errors.FatalLine);
+        if (!errors.FirstError.empty()) return failParse(errors.FirstError, errors.ErrorLine);
+        return failParse({}, 0);
     }
     return doc;
 }

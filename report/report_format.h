@@ -1,15 +1,12 @@
 #pragma once
-// Numbers and units as the report shows them: decimal comma, thousands dot, independent of
-// the machine's locale.
+// Units as the report shows them; numbers come from model/number_format.h.
+
+#include "model/number_format.h"
 
 #include <string>
 #include <string_view>
 
 namespace varnet {
-
-// value rounded to `decimals` places with a decimal comma and a dot every three digits,
-// "-" for negatives ("#,##0.00" for 2 decimals). Non-finite values give an empty string.
-std::u16string FormatGrouped(double value, int decimals);
 
 // "m2" and "m3" in any ASCII case as m² and m³; any other unit unchanged.
 std::u16string NormUnit(std::u16string_view me);

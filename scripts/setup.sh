@@ -11,6 +11,7 @@ packages=(
   locales
   qpdf poppler-utils imagemagick
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
+  qt6-translations-l10n
   mupdf-tools
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 binutils-mingw-w64-x86-64
   dpkg-dev

@@ -115,6 +115,11 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         err = GetLastError();
         DeleteFileW(tmpName.c_str());
+        // The temporary file was created, so the folder takes files: a refusal here comes
+        // from the target itself, typically held open by a PDF viewer.
+        if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION ||
+            err == ERROR_ACCESS_DENIED)
+            throw FileInUseError(DescribeFileError("kann nicht erstellt werden", name, err));
         throw FileCreateError(DescribeFileError("kann nicht erstellt werden", name, err));
     }
 }

@@ -59,6 +59,44 @@ TEST(GuiBillSummary, UnpricedBillHasNoTotal) {
                                        "1 Positionen in 0 Bereichen");
 }
 
+TEST(GuiBillSummary, PriceLabelFollowsThePrices) {
+    struct Case {
+        const char* name;
+        double ep1, ep2; // NaN: no unit price
+        const char* tail;
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"all zero", 0, 0, "Gesamtsumme netto: 0,00 EUR (alle Preise 0,00 – ohne Eingabefelder)"},
+        {"zero and missing", 0, none,
+         "Gesamtsumme netto: 0,00 EUR (alle Preise 0,00 – ohne Eingabefelder)"},
+        {"one priced", 0, 2.5, "Gesamtsumme netto: 5,00 EUR (enthält Preise – ohne Eingabefelder)"},
+        // Totals that cancel out are still prices.
+        {"cancelling", 1, -1, "Gesamtsumme netto: 0,00 EUR (enthält Preise – ohne Eingabefelder)"},
+    };
+    for (const Case& c : cases) {
+        auto doc = Bill(u"84");
+        for (double ep : {c.ep1, c.ep2}) {
+            auto& pos = *doc->Items.emplace_back(std::make_unique<TGaebItem>(gkPosition));
+            pos.Menge = 2;
+            pos.HasMenge = true;
+            if (std::isnan(ep)) continue;
+            pos.EP = ep;
+            pos.HasEP = true;
+        }
+        const std::string s = Utf8(BillSummary(*doc));
+        EXPECT_TRUE(s.ends_with(c.tail)) << c.name << ": " << s;
+    }
+}
+
+TEST(GuiBillSummary, NoCurrencyLeavesNoDoubleSpace) {
+    TGaebDoc doc;
+    doc.Items.emplace_back(std::make_unique<TGaebItem>(gkPosition))->GP = 7;
+    doc.Items.back()->HasGP = true;
+    const std::string s = Utf8(BillSummary(doc));
+    EXPECT_TRUE(s.ends_with("netto: 7,00 (enthält Preise – ohne Eingabefelder)")) << s;
+}
+
 TEST(GuiBillSummary, ProjectAndBillTexts) {
     struct Case {
         std::u16string bez, name, lvName, lvBez;
@@ -68,8 +106,8 @@ TEST(GuiBillSummary, ProjectAndBillTexts) {
     const Case cases[] = {
         {u"Halle", u"", u"01", u"Rohbau", "Projekt: Halle\r\n", "LV: 01 – Rohbau\r\n"},
         {u"", u"P-9", u"", u"", "Projekt: P-9\r\n", "LV: –\r\n"},
-        {u"", u"", u"", u"Dach", "Projekt: \r\n", "LV: – Dach\r\n"},
-        {u"A", u"B", u"01", u"", "Projekt: A (B)\r\n", "LV: 01 –\r\n"},
+        {u"", u"", u"", u"Dach", "Projekt: \r\n", "LV: Dach\r\n"},
+        {u"A", u"B", u"01", u"", "Projekt: A (B)\r\n", "LV: 01\r\n"},
     };
     for (const Case& c : cases) {
         TGaebDoc doc;

@@ -3,6 +3,7 @@
 
 #include "gui/frm_main.h"
 #include "gui/library_converter.h"
+#include "gui/window_labels.h"
 #include "window_fakes.h"
 
 #include <QCheckBox>

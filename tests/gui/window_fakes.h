@@ -3,12 +3,13 @@
 // its bill in code, scripted dialogs, and a shell that only records what it was asked.
 
 #include "gui/converter.h"
-#include "gui/desktop_shell.h"
 #include "gui/window_dialogs.h"
 #include "model/errors.h"
+#include "platform/desktop_shell.h"
 #include "platform/file_io.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -43,12 +44,17 @@ class TFakeConverter final : public TConverter {
         bool Formular;
     };
     std::vector<std::u16string> Loaded;
+    // The status line as it was when each file was loaded.
+    std::function<QString()> Status;
+    std::vector<QString> StatusAtLoad;
     std::vector<TExport> Exports;
     std::function<std::unique_ptr<TGaebDoc>()> MakeDoc = SmallBill;
     std::optional<std::string> ExportError; // a writer error other than file creation
+    std::optional<std::string> InUseError;  // the target held open by another program
 
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override {
         Loaded.emplace_back(fileName);
+        if (Status) StatusAtLoad.push_back(Status());
         // The real read, so that missing and unreadable files fail as they do in the program.
         const auto bytes = platform::ReadFileDenyWriters(fileName, 64);
         if (std::string(bytes.begin(), bytes.end()).starts_with("kaputt"))
@@ -60,6 +66,7 @@ class TFakeConverter final : public TConverter {
                 bool formular) override {
         Exports.push_back({std::u16string(target), std::u16string(source), formular});
         if (ExportError) throw std::runtime_error(*ExportError);
+        if (InUseError) throw platform::FileInUseError(*InUseError);
         const std::string pdf = "%PDF-1.4\n%%EOF\n";
         platform::ReplaceFile(target, std::vector<std::uint8_t>(pdf.begin(), pdf.end()));
     }
@@ -73,26 +80,51 @@ class TFakeDialogs final : public TWindowDialogs {
     struct TSaveCall {
         QString Title, Filter, DefaultExt, Proposed;
     };
-    // Answers in order; an empty queue cancels.
+    // Answers in order; an empty queue cancels. OpenAnswers choose one file each,
+    // OpenManyAnswers several (taken first).
     std::deque<std::optional<QString>> OpenAnswers;
+    std::deque<QStringList> OpenManyAnswers;
     std::deque<std::optional<QString>> SaveAnswers;
+    std::deque<bool> SaveElsewhereAnswers;
     std::vector<TOpenCall> OpenCalls;
     std::vector<TSaveCall> SaveCalls;
     std::vector<QString> Errors;
+    std::vector<QString> SaveElsewhereOffers;
+    // The status line as it was while each dialog was open.
+    std::function<QString()> Status;
+    std::vector<QString> StatusDuringDialogs;
 
-    std::optional<QString> OpenFile(QWidget*, const QString& title, const QString& filter,
-                                    const QString& startDir) override {
+    QStringList OpenFiles(QWidget*, const QString& title, const QString& filter,
+                          const QString& startDir) override {
         OpenCalls.push_back({title, filter, startDir});
-        return Next(OpenAnswers);
+        NoteStatus();
+        if (!OpenManyAnswers.empty()) {
+            QStringList files = OpenManyAnswers.front();
+            OpenManyAnswers.pop_front();
+            return files;
+        }
+        const std::optional<QString> one = Next(OpenAnswers);
+        return one ? QStringList{*one} : QStringList{};
+    }
+    bool OfferSaveElsewhere(QWidget*, const QString& text) override {
+        SaveElsewhereOffers.push_back(text);
+        if (SaveElsewhereAnswers.empty()) return false;
+        const bool take = SaveElsewhereAnswers.front();
+        SaveElsewhereAnswers.pop_front();
+        return take;
     }
     std::optional<QString> SaveFile(QWidget*, const QString& title, const QString& filter,
                                     const QString& defaultExt, const QString& proposed) override {
         SaveCalls.push_back({title, filter, defaultExt, proposed});
+        NoteStatus();
         return Next(SaveAnswers);
     }
     void ShowError(QWidget*, const QString& text) override { Errors.push_back(text); }
 
   private:
+    void NoteStatus() {
+        if (Status) StatusDuringDialogs.push_back(Status());
+    }
     static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
@@ -101,14 +133,22 @@ class TFakeDialogs final : public TWindowDialogs {
     }
 };
 
-class TFakeShell final : public TDesktopShell {
+class TFakeShell final : public platform::TDesktopShell {
   public:
     struct TCall {
         QString Path;
         bool Select;
     };
     std::vector<TCall> Calls;
-    void Open(const QString& path, bool select) override { Calls.push_back({path, select}); }
+    bool Finds = true; // false: as if no program for the target were installed
+    bool Open(std::u16string_view target) override { return Record(target, false); }
+    bool ShowInFolder(std::u16string_view fileName) override { return Record(fileName, true); }
+
+  private:
+    bool Record(std::u16string_view path, bool select) {
+        Calls.push_back({QString::fromStdU16String(std::u16string(path)), select});
+        return Finds;
+    }
 };
 
 } // namespace varnet::test

@@ -257,7 +257,7 @@ TEST(WindowsShell, ExplorerSelectsTheQuotedPath) {
     EXPECT_EQ(ExplorerSelectArguments(u"C:\\Ablage\\LV Bau, Teil 1\\Größe.pdf"),
               u"/select,\"C:\\Ablage\\LV Bau, Teil 1\\Größe.pdf\"");
     // Opening a file that does not exist starts nothing and says so.
-    EXPECT_FALSE(ShellOpen(u"C:\\gibt es nicht\\fehlt.pdf"));
+    EXPECT_FALSE(MakeDesktopShell()->Open(u"C:\\gibt es nicht\\fehlt.pdf"));
 }
 
 TEST(WindowsConsole, ProcessCountIsAtMostTwo) {

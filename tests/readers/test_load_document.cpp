@@ -129,7 +129,8 @@ TEST_F(LoadDocumentFiles, XmlRecognisedByDeclarationOrGaebTagInTheHead) {
 TEST_F(LoadDocumentFiles, XmlErrorsReachTheCaller) {
     const auto file = Write("kaputt.x83", "<?xml version=\"1.0\"?>\n<GAEB><Award></GAEB>");
     const std::string msg = MessageOf(file);
-    EXPECT_TRUE(msg.starts_with("Die XML-Datei \"" + ToUtf8(file) + "\"")) << msg;
+    EXPECT_TRUE(msg.starts_with("Die XML-Datei ist unvollständig oder beschädigt (Zeile 2)."))
+        << msg;
 }
 
 TEST(LoadDocument, FixtureFiles) {

@@ -252,10 +252,10 @@ TEST(XmlLoader, RefusesXmlThatIsNotWellFormed) {
         FAIL() << "no error";
     } catch (const Error& e) {
         const std::string msg = e.what();
-        EXPECT_TRUE(msg.starts_with("Die XML-Datei \"test.x83\" kann nicht gelesen werden: "))
+        EXPECT_TRUE(msg.starts_with(
+            "Die XML-Datei ist unvollständig oder beschädigt (Zeile 2). Meldung des XML-Parsers: "))
             << msg;
         EXPECT_NE(msg.find("mismatch"), std::string::npos) << msg; // libxml2's own words
-        EXPECT_NE(msg.find("(Zeile 2)"), std::string::npos) << msg;
     }
     EXPECT_THROW(LoadString(""), Error);
     EXPECT_THROW(LoadString("<GAEB>"), Error);
