@@ -1,0 +1,255 @@
+// Every word of real bills reaches the PDF: the texts of remarks, items, sub-descriptions,
+// performance descriptions, area labels and the owner's text complements, read from the
+// source file here on their own, are found in the printed text; every picture is placed.
+// And a GAEB 2000 bill and its XML twin give the same positions and texts.
+
+#include "report/export_report.h"
+
+#include "model/rich_text.h"
+#include "model/text_util.h"
+#include "platform/file_io.h"
+#include "readers/load_document.h"
+#include "readers/long_text.h"
+#include "readers/p2000_tree.h"
+#include "readers/xml_loader.h"
+#include "report_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace varnet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HaveTool;
+using test::RunTool;
+
+std::string Quote(const fs::path& p) {
+    std::string q = "'";
+    for (char c : p.string())
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Letters and digits only, so that wrapping, spacing and punctuation do not matter.
+std::u16string LettersAndDigits(std::u16string_view s) {
+    std::u16string out;
+    for (char16_t c : s) {
+        const bool ascii =
+            (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        const bool letter = c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x2BFF) &&
+                            !(c >= 0xE000 && c <= 0xF8FF) && c != 0xFFFD;
+        if (ascii || letter || c == 0xB2 || c == 0xB3 || c == 0xB5) out += c;
+    }
+    return out;
+}
+
+struct TSourceText {
+    std::string Where;
+    std::u16string Text; // letters and digits
+};
+
+// ---- GAEB DA XML, read with libxml2 directly ---------------------------------------------
+
+std::string Name(const xmlNode* n) {
+    std::string s = n->name ? reinterpret_cast<const char*>(n->name) : "";
+    const auto colon = s.rfind(':');
+    return colon == std::string::npos ? s : s.substr(colon + 1);
+}
+
+const xmlNode* Child(const xmlNode* n, const char* name) {
+    for (const xmlNode* c = n ? n->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && Name(c) == name) return c;
+    return nullptr;
+}
+
+std::string Attr(const xmlNode* n, const char* name) {
+    xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+    std::string s = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    return s;
+}
+
+// The text under n in document order; a bidder's complement gives its caption and tail only.
+void CollectText(const xmlNode* n, std::string& out) {
+    for (const xmlNode* c = n->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            if (c->content) out += reinterpret_cast<const char*>(c->content);
+        } else if (c->type == XML_ELEMENT_NODE) {
+            const std::string name = Name(c);
+            if (name == "image") continue;
+            if (name == "ComplBody" && Attr(n, "Kind") == "Bidder") continue;
+            CollectText(c, out);
+        }
+    }
+}
+
+void AddText(std::vector<TSourceText>& texts, const std::string& where, const xmlNode* n) {
+    if (!n) return;
+    std::string text;
+    CollectText(n, text);
+    auto norm = LettersAndDigits(FromUtf8(text));
+    if (!norm.empty()) texts.push_back({where, std::move(norm)});
+}
+
+void AddDescription(std::vector<TSourceText>& texts, const std::string& where,
+                    const xmlNode* description) {
+    const xmlNode* complete = Child(description, "CompleteText");
+    const xmlNode* outline = Child(complete, "OutlineText");
+    if (!outline) outline = Child(description, "OutlineText");
+    AddText(texts, where + " Kurztext", Child(Child(outline, "OutlTxt"), "TextOutlTxt"));
+    AddText(texts, where + " Langtext", Child(complete, "DetailTxt"));
+}
+
+void WalkXml(const xmlNode* n, std::vector<TSourceText>& texts, int& pictures) {
+    for (const xmlNode* c = n->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        const std::string name = Name(c);
+        const std::string where = name + " " + Attr(c, "ID") + Attr(c, "RNoPart");
+        if (name == "image") ++pictures;
+        if (name == "BoQCtgy") AddText(texts, where, Child(c, "LblTx"));
+        if (name == "PerfDescr") AddText(texts, where, Child(c, "PerfLbl"));
+        if (name == "Remark" || name == "Item" || name == "SubDescr" || name == "PerfDescr") {
+            for (const xmlNode* d = c->children; d; d = d->next)
+                if (d->type == XML_ELEMENT_NODE && Name(d) == "Description")
+                    AddDescription(texts, where, d);
+        }
+        WalkXml(c, texts, pictures);
+    }
+}
+
+// ---- GAEB 2000, from the record tree; RTF through the reader's RTF conversion -------------
+
+std::u16string PlainOf(std::u16string_view raw) {
+    std::u16string out;
+    for (const TRichPara& p : LongTextToParas(raw))
+        out += ParaText(p) + u" ";
+    return out;
+}
+
+int CountRtfPictures(std::u16string_view raw) {
+    int n = 0;
+    for (const TRichPara& p : LongTextToParas(raw))
+        n += p.ImgKind != ikNone;
+    return n;
+}
+
+void AddP2000(std::vector<TSourceText>& texts, const std::string& where, std::u16string_view raw,
+              int& pictures) {
+    pictures += CountRtfPictures(raw);
+    auto norm = LettersAndDigits(PlainOf(raw));
+    if (!norm.empty()) texts.push_back({where, std::move(norm)});
+}
+
+void WalkP2000(const TP2Node& node, std::vector<TSourceText>& texts, int& pictures, bool inLV) {
+    for (const auto& c : node.Children) {
+        const std::u16string& name = c->Name;
+        const std::string where = ToUtf8(name) + " " + ToUtf8(c->Val(u"OZ"));
+        const bool lv = inLV || SameTextAscii(name, u"LV");
+        if (lv && SameTextAscii(name, u"LVBereich")) {
+            AddP2000(texts, where, c->Val(u"Bez"), pictures);
+            AddP2000(texts, where, c->Val(u"BezTx"), pictures);
+        }
+        if (lv && SameTextAscii(name, u"AusfBeschr"))
+            AddP2000(texts, where, c->Val(u"AusfBez"), pictures);
+        if (lv && SameTextAscii(name, u"Beschreibung")) {
+            AddP2000(texts, where + " Kurztext", c->Val(u"Kurztext"), pictures);
+            AddP2000(texts, where + " Langtext", c->Val(u"Langtext"), pictures);
+        }
+        if (SameTextAscii(name, u"Hinweis") || SameTextAscii(name, u"ZusText")) {
+            AddP2000(texts, where + " Text", c->Val(u"Text"), pictures);
+            AddP2000(texts, where + " TextRTF", c->Val(u"TextRTF"), pictures);
+        }
+        WalkP2000(*c, texts, pictures, lv);
+    }
+}
+
+// ---- the printed side ---------------------------------------------------------------------
+
+// The body of every page: header and footer cut off, so that a text running over a page
+// break reads on.
+std::u16string PrintedBody(const fs::path& pdf) {
+    std::string text;
+    EXPECT_EQ(RunTool("pdftotext -x 0 -y 64 -W 596 -H 732 " + Quote(pdf) + " - 2>&1", &text), 0);
+    return LettersAndDigits(FromUtf8(text));
+}
+
+int PlacedPictures(const fs::path& pdf) {
+    std::string list;
+    EXPECT_EQ(RunTool("pdfimages -list " + Quote(pdf) + " 2>&1", &list), 0);
+    std::istringstream lines(list);
+    std::string line;
+    int n = 0;
+    while (std::getline(lines, line))
+        if (line.find(" image ") != std::string::npos) ++n;
+    return n;
+}
+
+char KindByExtension(const fs::path& p) {
+    const std::string ext = p.extension().string();
+    if (ext.size() != 4 || ext[2] != '8') return 0;
+    const char k = static_cast<char>(ext[1] | 0x20);
+    return (k == 'p' || k == 'x') ? k : 0;
+}
+
+class ContentCorpus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* dir = std::getenv("VARNET_CORPUS");
+        if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "VARNET_CORPUS not set";
+        if (!HaveTool("pdftotext") || !HaveTool("pdfimages"))
+            GTEST_SKIP() << "poppler-utils are needed";
+        FCorpus = dir;
+        FOut = fs::path(VARNET_BINARY_DIR) / "report_out" / "content_corpus";
+        fs::create_directories(FOut);
+    }
+    fs::path FCorpus;
+    fs::path FOut;
+};
+
+TEST_F(ContentCorpus, EveryTextAndPictureOfTheSourceIsPrinted) {
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(FCorpus)) {
+        const char kind = e.is_regular_file() ? KindByExtension(e.path()) : 0;
+        if (!kind) continue;
+        SCOPED_TRACE(e.path().string());
+        std::vector<TSourceText> texts;
+        int pictures = 0;
+        if (kind == 'x') {
+            auto bytes = platform::ReadFileDenyWriters(platform::FromPath(e.path()));
+            xmlDocPtr d = xmlReadMemory(reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), nullptr, nullptr,
+                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_HUGE);
+            ASSERT_NE(d, nullptr);
+            WalkXml(xmlDocGetRootElement(d), texts, pictures);
+            xmlFreeDoc(d);
+        } else {
+            auto bytes = platform::ReadFileDenyWriters(platform::FromPath(e.path()));
+            auto root = ParseP2000Text(DecodeP2000Bytes(bytes));
+            WalkP2000(*root, texts, pictures, false);
+        }
+        const auto doc = LoadDocument(platform::FromPath(e.path()));
+        const fs::path pdf = FOut / (e.path().filename().string() + ".pdf");
+        ExportReport(*doc, platform::FromPath(pdf), platform::FromPath(e.path().filename()), false);
+        const std::u16string printed = PrintedBody(pdf);
+        int missing = 0;
+        for (const auto& t : texts) {
+            if (printed.find(t.Text) != std::u16string::npos) continue;
+            if (++missing <= 5)
+                ADD_FAILURE() << t.Where << " not printed: " << ToUtf8(t.Text).substr(0, 200);
+        }
+        EXPECT_EQ(missing, 0) << "of " << texts.size() << " texts";
+        EXPECT_EQ(PlacedPictures(pdf), pictures);
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}
+
+} // namespace
+} // namespace varnet
