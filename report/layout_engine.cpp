@@ -235,6 +235,10 @@ void TLayoutEngine::LayoutParas(std::span<const TRichPara> paras, float x, float
             continue;
         }
         double iw = p.ImgW, ih = p.ImgH;
+        // One side given (a width alone, as XML texts often do): the other keeps the
+        // picture's proportions.
+        if (std::isfinite(iw) && iw > 0 && ih == 0 && pxW > 0) ih = iw * pxH / pxW;
+        if (std::isfinite(ih) && ih > 0 && iw == 0 && pxH > 0) iw = ih * pxW / pxH;
         // A size missing, zero or unusable in the source: 0.75 points per pixel.
         if (!(iw > 0 && ih > 0 && std::isfinite(iw) && std::isfinite(ih))) {
             iw = pxW * 0.75;

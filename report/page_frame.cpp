@@ -34,7 +34,8 @@ void TLayoutEngine::DrawPageHeader() {
     const std::u16string& left = doc.PrjBez.empty() ? doc.PrjName : doc.PrjBez;
     pdf.TextOut(45, 30, TPdfDocument::FitText(left, pfBold, 9, 240), pfBold, 9, 0);
     std::u16string right = doc.LVBez;
-    if (!doc.LVName.empty()) right = u"LV " + doc.LVName + u" \u2013 " + doc.LVBez;
+    if (!doc.LVName.empty())
+        right = u"LV " + doc.LVName + (doc.LVBez.empty() ? u"" : u" \u2013 " + doc.LVBez);
     pdf.TextRight(550, 30, TPdfDocument::FitText(right, pfBold, 9, 250), pfBold, 9, 0);
     pdf.TextOut(45, 41, FFacts->DPText, pfRegular, 7.5f, 0.4f);
     if (!doc.LVDatum.empty())

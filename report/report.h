@@ -44,6 +44,15 @@ class TReport {
     void DrawSummary();
     void AddSummaryRows(const TItemList& list, int depth, TLines& lines);
 
+    // Texts beside an item's own description (report_texts.cpp).
+    // "wie Position ..." and the performance description followed; true when any was added.
+    bool AddReferenceLines(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ);
+    void AddSubDescriptions(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ);
+    // A note's bold title: a performance description shows its number before its label.
+    static std::u16string NoteTitle(const TGaebItem& item);
+    // Cover rows of the award data and of the bidder or contractor.
+    void AddAwardRows(TLines& rows);
+
   private:
     const TGaebDoc& Doc() const { return *FFacts.Doc; }
 

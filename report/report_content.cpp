@@ -50,8 +50,11 @@ void TReport::DrawCover() {
         project =
             Doc().PrjBez.empty() ? Doc().PrjName : Doc().PrjBez + u" (" + Doc().PrjName + u")";
     AddCoverRow(u"Projekt", project, rows);
+    // Name and label joined only when both are there: no dash left hanging.
     AddCoverRow(u"Leistungsverzeichnis",
-                Doc().LVName.empty() ? Doc().LVBez : Doc().LVName + u" \u2013 " + Doc().LVBez,
+                Doc().LVName.empty() || Doc().LVBez.empty()
+                    ? Doc().LVName + Doc().LVBez
+                    : Doc().LVName + u" \u2013 " + Doc().LVBez,
                 rows);
     std::u16string ag;
     for (std::size_t i = 0; i < Doc().AGAdresse.size(); ++i) {
@@ -61,6 +64,7 @@ void TReport::DrawCover() {
     AddCoverRow(u"Auftraggeber", ag, rows);
     AddCoverRow(u"Vergabenummer", Doc().VergNr, rows);
     AddCoverRow(u"Datum", Doc().LVDatum, rows);
+    AddAwardRows(rows);
     AddCoverRow(u"W\u00E4hrung", Doc().Waehrung, rows);
     std::u16string format = Doc().SourceFormat;
     if (!Doc().DP.empty()) format += u", DA " + Doc().DP + u" \u2013 " + PhaseName(Doc().DP);
@@ -136,6 +140,7 @@ void TReport::DrawPosition(const TGaebItem& item) {
     std::u16string pending = item.OZ;
     if (!item.Kurztext.empty())
         FLayout.LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
+    const bool references = AddReferenceLines(item, lines, pending);
 
     // The long text often repeats the short text as its first paragraph: print it once.
     std::span<const TRichPara> longText = item.Langtext;
@@ -143,9 +148,10 @@ void TReport::DrawPosition(const TGaebItem& item) {
         SameTextAscii(Trim(ParaText(longText.front())), Trim(item.Kurztext)))
         longText = longText.subspan(1);
     if (!longText.empty()) {
-        if (!item.Kurztext.empty()) lines.push_back(MakeLine(lkGap, 3));
+        if (!item.Kurztext.empty() && !references) lines.push_back(MakeLine(lkGap, 3));
         FLayout.LayoutParas(longText, kTextX, kTextW, 9, lines, pending);
     }
+    AddSubDescriptions(item, lines, pending);
 
     TLL qty = MakeLine(lkQty, 19.52f);
     qty.OZ = std::move(pending);
@@ -169,8 +175,8 @@ void TReport::DrawPosition(const TGaebItem& item) {
 void TReport::DrawNote(const TGaebItem& item) {
     TLines lines;
     std::u16string pending; // notes show no OZ
-    if (!item.Kurztext.empty())
-        FLayout.LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
+    if (const std::u16string title = NoteTitle(item); !title.empty())
+        FLayout.LayoutText(title, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
     FLayout.LayoutParas(item.Langtext, kTextX, kTextW, 9, lines, pending);
     if (!lines.empty())
         FLayout.EmitBlock(lines, false);

@@ -176,6 +176,9 @@ TEST_F(LayoutTest, PicturesAreScaledToTheColumnAndAtMostThreeQuartersOfTheBody) 
         {10, 10, 300, 120, 300, 120},                        // size given in points wins
         {10, 10, 900, 90, 450, 45},                          // given size wider than the column
         {200, 100, std::numeric_limits<float>::quiet_NaN(), 50, 150, 75}, // unusable size
+        {200, 100, 60, 0, 60, 30},    // width alone: the height keeps the proportions
+        {200, 100, 0, 30, 60, 30},    // height alone
+        {200, 100, 900, 0, 450, 225}, // width alone, wider than the column
     };
     for (const auto& c : cases) {
         TRichParas paras(1);

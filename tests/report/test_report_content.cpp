@@ -104,10 +104,67 @@ TEST_F(ContentTest, CoverRowsLeaveOutBlankValuesAndSplitLines) {
     for (auto line : {u"Stadt Musterhausen", u"Hauptstr. 1", u"12345 Musterhausen"})
         EXPECT_EQ(PageShowing(Pdf(), line), 0) << ToUtf8(line);
     EXPECT_EQ(PageShowing(Pdf(), u"Neubau Halle (P-17)"), 0);
-    EXPECT_EQ(PageShowing(Pdf(), u"01 \u2013 "), 0); // trailing en dash with an empty LVBez
+    // Without a label the name stands alone: no dash left hanging.
+    EXPECT_EQ(PageShowing(Pdf(), u"01"), 0);
+    EXPECT_EQ(PageShowing(Pdf(), u"01 \u2013 "), -1);
     EXPECT_EQ(PageShowing(Pdf(), u"GAEB DA XML 3.3, DA 84 \u2013 Angebotsabgabe"), 0);
     EXPECT_EQ(PageShowing(Pdf(), u"quelle.x83"), 0);
-    EXPECT_EQ(PageShowing(Pdf(), u"LV 01 \u2013 "), 0); // page header title
+    EXPECT_EQ(PageShowing(Pdf(), u"LV 01"), 0); // page header title
+    EXPECT_EQ(PageShowing(Pdf(), u"LV 01 \u2013 "), -1);
+}
+
+TEST_F(ContentTest, CoverShowsAwardDataAndTheOtherParty) {
+    struct TCase {
+        const char16_t* DP;
+        const char16_t* PartyLabel;
+    };
+    for (const TCase c : {TCase{u"86", u"Auftragnehmer"}, TCase{u"84", u"Bieter"}}) {
+        doc.DP = c.DP;
+        doc.LVName = u"01";
+        doc.LVBez = u"Rohbau";
+        doc.BieterAdresse = {u"Bau GmbH", u"Weg 1", u"12345 Ort"};
+        doc.OpeningDate = u"25.07.2008";
+        doc.OpeningTime = u"13:32";
+        doc.ContractNo = u"A-1";
+        doc.ContractDate = u"19.10.2008";
+        doc.Warranty = u"2 Jahre";
+        Start().DrawCover();
+        EXPECT_EQ(CountShown(Pdf(), c.PartyLabel), 1) << ToUtf8(c.DP);
+        for (auto s : {u"Bau GmbH", u"12345 Ort", u"25.07.2008, 13:32 Uhr", u"Auftragsnummer",
+                       u"A-1", u"19.10.2008", u"2 Jahre", u"01 \u2013 Rohbau"})
+            EXPECT_EQ(PageShowing(Pdf(), s), 0) << ToUtf8(s);
+        // What the file does not hold is left out.
+        for (auto s : {u"Ausf\u00FChrungsbeginn", u"Zuschlagsfrist bis", u"Abnahme"})
+            EXPECT_EQ(PageShowing(Pdf(), s), -1) << ToUtf8(s);
+    }
+}
+
+TEST_F(ContentTest, SubDescriptionsAndReferencesStandWithTheirPosition) {
+    TGaebItem& pos = AddPosition(doc, u"01.0010", u"Trennwand", 10, u"m2");
+    pos.RefOZ = u"01.0005";
+    pos.RefPerformanceNo = u"2";
+    TRichPara text;
+    text.Runs.push_back(MakeRun(u"Dicke 100 mm", {}));
+    pos.Langtext = {text};
+    TSubDescription sub;
+    sub.Number = u"1";
+    sub.Kurztext = u"Unterkonstruktion";
+    sub.Langtext = {text};
+    sub.Menge = 2.5;
+    sub.HasMenge = true;
+    sub.ME = u"m2";
+    pos.SubDescriptions = {sub};
+    TGaebItem& note = *doc.Items.emplace_back(std::make_unique<TGaebItem>(gkHinweis));
+    note.PerformanceNo = u"2";
+    note.Kurztext = u"Beschichtung";
+    Start().DrawItems(doc.Items, 0);
+    const std::u16string shown[] = {
+        u"wie Position 01.0005", u"Ausf\u00FChrung nach Ausf\u00FChrungsbeschreibung 2",
+        u"Unterbeschreibung 1: Unterkonstruktion", u"Menge: 2,500 m\u00B2",
+        u"Ausf\u00FChrungsbeschreibung 2: Beschichtung"};
+    for (const auto& s : shown)
+        EXPECT_EQ(PageShowing(Pdf(), s), 0) << ToUtf8(s);
+    EXPECT_EQ(CountShown(Pdf(), u"Dicke 100 mm"), 2); // the position's and the part's text
 }
 
 TEST_F(ContentTest, LabelSharesTheBaselineOfTheFirstValueLine) {
