@@ -45,8 +45,8 @@ class TReport {
     void AddSummaryRows(const TItemList& list, int depth, TLines& lines);
 
     // Texts beside an item's own description (report_texts.cpp).
-    // "wie Position ..." and the performance description followed; true when any was added.
-    bool AddReferenceLines(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ);
+    // "wie Position ..." and the performance description followed, after the long text.
+    void AddReferenceLines(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ);
     void AddSubDescriptions(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ);
     // A note's bold title: a performance description shows its number before its label.
     static std::u16string NoteTitle(const TGaebItem& item);

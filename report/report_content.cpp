@@ -140,7 +140,6 @@ void TReport::DrawPosition(const TGaebItem& item) {
     std::u16string pending = item.OZ;
     if (!item.Kurztext.empty())
         FLayout.LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
-    const bool references = AddReferenceLines(item, lines, pending);
 
     // The long text often repeats the short text as its first paragraph: print it once.
     std::span<const TRichPara> longText = item.Langtext;
@@ -148,9 +147,10 @@ void TReport::DrawPosition(const TGaebItem& item) {
         SameTextAscii(Trim(ParaText(longText.front())), Trim(item.Kurztext)))
         longText = longText.subspan(1);
     if (!longText.empty()) {
-        if (!item.Kurztext.empty() && !references) lines.push_back(MakeLine(lkGap, 3));
+        if (!item.Kurztext.empty()) lines.push_back(MakeLine(lkGap, 3));
         FLayout.LayoutParas(longText, kTextX, kTextW, 9, lines, pending);
     }
+    AddReferenceLines(item, lines, pending);
     AddSubDescriptions(item, lines, pending);
 
     TLL qty = MakeLine(lkQty, 19.52f);

@@ -25,8 +25,8 @@ std::u16string Joined(std::u16string_view a, std::u16string_view sep, std::u16st
 
 } // namespace
 
-bool TReport::AddReferenceLines(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ) {
-    if (item.RefOZ.empty() && item.RefPerformanceNo.empty()) return false;
+void TReport::AddReferenceLines(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ) {
+    if (item.RefOZ.empty() && item.RefPerformanceNo.empty()) return;
     if (!lines.empty()) lines.push_back(MakeLine(lkGap, 3));
     if (!item.RefOZ.empty())
         FLayout.LayoutText(u"wie Position " + item.RefOZ, TRunStyle{rsItalic}, kTextX, kTextW, 9,
@@ -35,7 +35,6 @@ bool TReport::AddReferenceLines(const TGaebItem& item, TLines& lines, std::u16st
         FLayout.LayoutText(u"Ausf\u00FChrung nach Ausf\u00FChrungsbeschreibung " +
                                item.RefPerformanceNo,
                            TRunStyle{rsItalic}, kTextX, kTextW, 9, lines, pendingOZ);
-    return true;
 }
 
 void TReport::AddSubDescriptions(const TGaebItem& item, TLines& lines, std::u16string& pendingOZ) {

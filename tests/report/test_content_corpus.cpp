@@ -4,6 +4,7 @@
 // And a GAEB 2000 bill and its XML twin give the same positions and texts.
 
 #include "report/export_report.h"
+#include "report/report.h"
 
 #include "model/rich_text.h"
 #include "model/text_util.h"
@@ -76,7 +77,8 @@ std::string Attr(const xmlNode* n, const char* name) {
     return s;
 }
 
-// The text under n in document order; a bidder's complement gives its caption and tail only.
+// The text under n in document order; a bidder's complement left empty gives its caption and
+// tail only.
 void CollectText(const xmlNode* n, std::string& out) {
     for (const xmlNode* c = n->children; c; c = c->next) {
         if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
@@ -84,7 +86,9 @@ void CollectText(const xmlNode* n, std::string& out) {
         } else if (c->type == XML_ELEMENT_NODE) {
             const std::string name = Name(c);
             if (name == "image") continue;
-            if (name == "ComplBody" && Attr(n, "Kind") == "Bidder") continue;
+            // What the bidder is asked to fill in is a blank on paper.
+            if (name == "ComplBody" && Attr(n, "Kind") == "Bidder" && Attr(n, "Empty") == "Yes")
+                continue;
             CollectText(c, out);
         }
     }
@@ -173,10 +177,11 @@ void WalkP2000(const TP2Node& node, std::vector<TSourceText>& texts, int& pictur
 // ---- the printed side ---------------------------------------------------------------------
 
 // The body of every page: header and footer cut off, so that a text running over a page
-// break reads on.
+// break reads on; in drawing order, so that the cells of a table row read in their order.
 std::u16string PrintedBody(const fs::path& pdf) {
     std::string text;
-    EXPECT_EQ(RunTool("pdftotext -x 0 -y 64 -W 596 -H 732 " + Quote(pdf) + " - 2>&1", &text), 0);
+    EXPECT_EQ(RunTool("pdftotext -raw -x 0 -y 64 -W 596 -H 732 " + Quote(pdf) + " - 2>&1", &text),
+              0);
     return LettersAndDigits(FromUtf8(text));
 }
 
@@ -249,6 +254,74 @@ TEST_F(ContentCorpus, EveryTextAndPictureOfTheSourceIsPrinted) {
         ++files;
     }
     EXPECT_GT(files, 0);
+}
+
+// ---- twins: one bill written as GAEB 2000 and as GAEB DA XML ------------------------------
+
+std::u16string ParasText(const TRichParas& paras) {
+    std::u16string s;
+    for (const TRichPara& p : paras)
+        s += ParaText(p);
+    return s;
+}
+
+// Each position and note in print order, with what the report prints of it.
+void Describe(const std::vector<std::unique_ptr<TGaebItem>>& items, std::vector<std::string>& out) {
+    for (const auto& i : items) {
+        if (i->Kind == gkBereich) {
+            out.push_back("Bereich " + ToUtf8(i->OZ) + " " + ToUtf8(LettersAndDigits(i->Kurztext)));
+            Describe(i->Children, out);
+            continue;
+        }
+        std::string d = i->Kind == gkPosition ? "Position " : "Hinweis ";
+        d += ToUtf8(i->OZ);
+        // Units compared by their letters: one file writes "Psch", its twin "Psch.".
+        if (i->HasMenge)
+            d += " Menge " + ToUtf8(TReport::FmtQty(i->Menge)) + " " +
+                 ToUtf8(LettersAndDigits(i->ME));
+        d += " | " + ToUtf8(LettersAndDigits(i->Kurztext + ParasText(i->Langtext)));
+        for (const auto& sub : i->SubDescriptions) {
+            d += " | Unterbeschreibung " + ToUtf8(sub.Number) + " " +
+                 ToUtf8(LettersAndDigits(sub.Kurztext + ParasText(sub.Langtext)));
+            if (sub.HasMenge) d += " Menge " + ToUtf8(TReport::FmtQty(sub.Menge));
+        }
+        if (!i->RefOZ.empty()) d += " | wie " + ToUtf8(i->RefOZ);
+        if (!i->PerformanceNo.empty())
+            d += " | Ausfuehrungsbeschreibung " + ToUtf8(i->PerformanceNo);
+        if (!i->RefPerformanceNo.empty()) d += " | nach " + ToUtf8(i->RefPerformanceNo);
+        out.push_back(std::move(d));
+    }
+}
+
+TEST_F(ContentCorpus, TwinsGiveTheSamePositionsAndTexts) {
+    const std::pair<const char*, const char*> twins[] = {
+        {"aus-dem-handbuch_gaeb2000.p83", "aus-dem-handbuch_gaebxml31.x83"},
+        {"GAEB2000_DE.P86", "GAEBXML_DE.X86"},
+        {"LV_Los01.P83", "LV_Los01.X83"},
+        {"1561 - 02_ROHBAUARBEITEN.P83", "1561 - 02_ROHBAUARBEITEN.X83"},
+    };
+    std::map<std::string, fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(FCorpus))
+        if (e.is_regular_file()) files[e.path().filename().string()] = e.path();
+    int compared = 0;
+    for (const auto& [p2000, xml] : twins) {
+        if (!files.count(p2000) || !files.count(xml)) continue;
+        SCOPED_TRACE(std::string(p2000) + " / " + xml);
+        std::vector<std::string> a, b;
+        Describe(LoadDocument(platform::FromPath(files[p2000]))->Items, a);
+        Describe(LoadDocument(platform::FromPath(files[xml]))->Items, b);
+        EXPECT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            // The files themselves differ here: the XML twin carries no text for this
+            // position, its GAEB 2000 twin does.
+            if (a[i].starts_with("Position 01.04.0001 Menge 2,000 St | Gartentisch") &&
+                b[i] == "Position 01.04.0001 Menge 2,000 St |  | nach 1")
+                continue;
+            EXPECT_EQ(a[i], b[i]);
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace
