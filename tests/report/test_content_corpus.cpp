@@ -256,6 +256,57 @@ TEST_F(ContentCorpus, EveryTextAndPictureOfTheSourceIsPrinted) {
     EXPECT_GT(files, 0);
 }
 
+// A small awarded bill of our own: the cover names the contractor and the contract, the
+// remarks between areas, the picture, complements, sub-descriptions and the repeat reference
+// all reach the page, in print order.
+TEST(ContentExport, AwardedBillShowsEveryPart) {
+    if (!HaveTool("pdftotext") || !HaveTool("pdfimages")) GTEST_SKIP() << "poppler-utils needed";
+    const fs::path out = fs::path(VARNET_BINARY_DIR) / "report_out" / "content_export";
+    fs::create_directories(out);
+    const fs::path pdf = out / "contract_award.pdf";
+    const auto doc =
+        LoadDocument(FromUtf8(std::string(VARNET_FIXTURE_DIR) + "/xml/contract_award.x86"));
+    ExportReport(*doc, platform::FromPath(pdf), u"contract_award.x86", false);
+    std::string text;
+    ASSERT_EQ(RunTool("pdftotext -raw " + Quote(pdf) + " - 2>&1", &text), 0);
+    const char* inOrder[] = {"Auftragnehmer",
+                             "Hoch- und Tiefbau Beispiel GmbH",
+                             "54321 Beispielstadt",
+                             "02.03.2026, 10:30 Uhr",
+                             "Rathaus Musterhausen, Zimmer 12",
+                             "Ausführungsbeginn",
+                             "04.05.2026",
+                             "AU-2026-117",
+                             "01.04.2026",
+                             "Förmliche Abnahme",
+                             "5 Jahre",
+                             "Vorbemerkung Entsorgung",
+                             "Asbesthaltige Bauteile",
+                             "Trennwand 100 mm",
+                             "Schalldämmmaß in dB 45,",
+                             "Anschlussdetail:",
+                             "Ausführung wie folgt:",
+                             "Unterbeschreibung 1: Unterkonstruktion",
+                             "Menge: 240,000 m",
+                             "Unterbeschreibung 2",
+                             "Gipskarton 12,5 mm.",
+                             "Trennwand 125 mm",
+                             "jedoch Dicke 125 mm.",
+                             "Fabrikat Beispielwand W 125",
+                             "wie Position 01.0010",
+                             "Summe 01 Trockenbau",
+                             "Alle Maße sind am Bau zu prüfen.",
+                             "Zusammenstellung"};
+    std::size_t at = 0;
+    for (const char* s : inOrder) {
+        const std::size_t found = text.find(s, at);
+        EXPECT_NE(found, std::string::npos) << s;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(text.find("NoTrennwand"), std::string::npos); // no flag glued to the short text
+    EXPECT_EQ(PlacedPictures(pdf), 1);
+}
+
 // ---- twins: one bill written as GAEB 2000 and as GAEB DA XML ------------------------------
 
 std::u16string ParasText(const TRichParas& paras) {
