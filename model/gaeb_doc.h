@@ -26,6 +26,18 @@ class TSourceNode {
     virtual ~TSourceNode() = default;
 };
 
+// ---- Texts beyond an item's own description ----------------------------------------------
+// A numbered part of a position's lead description, with its own quantity when the file
+// gives one.
+struct TSubDescription {
+    std::u16string Number; // leading zeros removed, so both file formats print alike
+    std::u16string Kurztext;
+    TRichParas Langtext;
+    double Menge = 0;
+    bool HasMenge = false;
+    std::u16string ME;
+};
+
 class TGaebItem {
   public:
     explicit TGaebItem(TGaebItemKind aKind) : Kind(aKind) {}
@@ -56,6 +68,17 @@ class TGaebItem {
     std::u16string PosLabel;
     bool Excluded = false;
     std::vector<std::unique_ptr<TGaebItem>> Children;
+
+    // ---- Texts beyond the own description -------------------------------------------------
+    // Numbered parts of the lead description, printed after it.
+    std::vector<TSubDescription> SubDescriptions;
+    // A note that is a performance description (Ausfuehrungsbeschreibung): its number, leading
+    // zeros removed. Its label is the note's Kurztext.
+    std::u16string PerformanceNo;
+    // A position carried out as the performance description of this number describes.
+    std::u16string RefPerformanceNo;
+    // A repeat position: the OZ of the position whose description it continues.
+    std::u16string RefOZ;
 
     TGaebItem& AddChild(TGaebItemKind aKind);
     int Depth() const;
@@ -98,6 +121,22 @@ class TGaebDoc {
     std::vector<std::u16string> AGAdresse;
     TRichParas Vorbemerkungen;
     std::vector<std::unique_ptr<TGaebItem>> Items;
+
+    // ---- Award data and the contractor's side ---------------------------------------------
+    // Dates as day.month.year text; every field stays empty when the file holds nothing.
+    std::u16string OpeningDate; // Eroeffnungstermin
+    std::u16string OpeningTime;
+    std::u16string SubmissionPlace;
+    std::u16string AwardPeriodEnd; // Zuschlagsfrist
+    std::u16string ConstructionStart;
+    std::u16string ConstructionEnd;
+    std::u16string AcceptanceType;
+    std::u16string Warranty; // duration with its unit, e.g. "2 Jahre"
+    std::u16string ContractNo;
+    std::u16string ContractDate;
+    // The bidder (DA 84) or contractor (DA 86): address lines, empty ones left out. The
+    // BieterName1 ... BieterOrt fields above hold the same address field by field.
+    std::vector<std::u16string> BieterAdresse;
 
     bool HasPrices() const;
     double Total() const;

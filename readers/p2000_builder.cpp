@@ -4,6 +4,8 @@
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/long_text.h"
+#include "readers/p2000_texts.h"
+#include "readers/text_parts.h"
 
 #include <algorithm>
 
@@ -100,7 +102,9 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
         doc->LVName = TrimmedVal(lvInfo, u"Name");
         doc->LVBez = TrimmedVal(lvInfo, u"Bez");
         doc->LVDatum = TrimmedVal(lvInfo, u"Datum");
+        if (IsPlaceholderDate(doc->LVDatum)) doc->LVDatum.clear();
     }
+    ReadP2000AwardData(*vergabe, *doc);
 
     if (const TP2Node* adr = Child(ag, u"Adresse")) {
         for (std::u16string_view key : {u"Name1", u"Name2", u"Name3", u"Name4", u"Strasse"}) {
@@ -182,6 +186,11 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             item->Kurztext = Flatten(item->KurztextRaw);
             item->KurztextOrig = item->Kurztext;
             item->Langtext = LongTextToParas(item->LangtextRaw);
+            ReadP2000PositionParts(child, *item,
+                                   [this](std::u16string_view raw) { return ComposeOZ(raw); });
+        } else if (SameTextAscii(child.Name, u"AusfBeschr")) {
+            item = std::make_unique<TGaebItem>(gkHinweis);
+            ReadP2000Performance(child, *item);
         } else if (SameTextAscii(child.Name, u"Hinweis") || SameTextAscii(child.Name, u"ZusText")) {
             item = std::make_unique<TGaebItem>(gkHinweis);
             std::u16string lang;

@@ -2,6 +2,7 @@
 
 #include "model/code_page.h"
 #include "model/text_util.h"
+#include "readers/text_parts.h"
 
 #include <algorithm>
 
@@ -134,6 +135,11 @@ TRichParas TRtfParser::Parse(std::u16string_view aRtf) {
     FUnsavedGroups = 0;
     FPictKind = ikNone;
     FPictHex.clear();
+    FBookmarkName.clear();
+    FBidderComplement = false;
+    FLastChar = 0;
+    FSpaceBeforeWord = false;
+    FStarDepth = -1;
     TRichBuilder builder;
     FB = &builder;
     while (FP < FS.size()) {
@@ -173,6 +179,7 @@ void TRtfParser::OpenGroup() {
 
 void TRtfParser::CloseGroup() {
     if (FSt.Dest == dPict && FDepth == FPictDepth) FinishPicture();
+    if (FSt.Dest == dBookmark && FDepth == FBookmarkDepth) FinishBookmark();
     // A surplus "}" keeps the state in effect.
     if (FUnsavedGroups > 0) {
         --FUnsavedGroups;
@@ -228,6 +235,7 @@ void TRtfParser::ReadControl() {
         }
         break;
     case u'*':
+        FStarDepth = FSt.Dest == dNormal ? FDepth : -1;
         FSt.Dest = dSkip;
         break;
     case u'\\':
@@ -251,7 +259,12 @@ void TRtfParser::HandleControlWord(std::u16string_view word, bool hasParam, int 
     auto skipBinary = [&] {
         if (param > 0) FP += std::min<std::size_t>(static_cast<std::size_t>(param), FS.size() - FP);
     };
-    if (FSt.Dest == dSkip) {
+    const bool bookmark = word == u"bkmkstart" || word == u"bkmkend";
+    // "{\*\bkmkstart" in readable text is a bookmark as well: the star only says that
+    // readers who do not know it may skip it.
+    const bool starredBookmark = FSt.Dest == dSkip && bookmark && FStarDepth == FDepth;
+    FStarDepth = -1;
+    if (FSt.Dest == dSkip && !starredBookmark) {
         if (word == u"bin") skipBinary();
         return;
     }
@@ -273,7 +286,12 @@ void TRtfParser::HandleControlWord(std::u16string_view word, bool hasParam, int 
         return;
     }
     const bool on = !hasParam || param != 0;
-    if (IsSkippedDestination(word)) {
+    if (bookmark) {
+        FSt.Dest = dBookmark;
+        FBookmarkDepth = FDepth;
+        FBookmarkEnd = word == u"bkmkend";
+        FBookmarkName.clear();
+    } else if (IsSkippedDestination(word)) {
         FSt.Dest = dSkip;
     } else if (word == u"pict") {
         FSt.Dest = dPict;
@@ -289,6 +307,8 @@ void TRtfParser::HandleControlWord(std::u16string_view word, bool hasParam, int 
     } else if (word == u"par" || word == u"line" || word == u"sect" || word == u"page" ||
                word == u"row") {
         FB->EndPara();
+        FLastChar = 0;
+        FSpaceBeforeWord = false;
     } else if (word == u"tab" || word == u"cell" || word == u"nestcell") {
         EmitChar(u'\t');
     } else if (word == u"b") {
@@ -336,7 +356,10 @@ void TRtfParser::EmitChar(char16_t ch) {
     }
     switch (FSt.Dest) {
     case dNormal:
-        if (!FSt.Hidden) FB->AddText(std::u16string_view(&ch, 1), FSt.Style);
+        if (!FSt.Hidden) AddText(ch);
+        break;
+    case dBookmark:
+        if (FBookmarkName.size() < kMaxRtfBookmarkName) FBookmarkName.push_back(ch);
         break;
     case dSkip:
         break;
@@ -348,8 +371,57 @@ void TRtfParser::EmitChar(char16_t ch) {
             ch = u'\u2022';
         else if (ch == u'\t')
             ch = u' ';
-        FB->AddText(std::u16string_view(&ch, 1), FSt.Style);
+        AddText(ch);
         break;
+    }
+}
+
+namespace {
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\u00A0';
+}
+} // namespace
+
+void TRtfParser::AddText(char16_t ch) {
+    if (FSpaceBeforeWord && !IsSpace(ch)) {
+        // Punctuation closes what stands before it; a word is set apart from it.
+        if (FLastChar != 0 && !IsSpace(FLastChar) &&
+            std::u16string_view(u".,;:!?)]}").find(ch) == std::u16string_view::npos)
+            FB->AddText(u" ", FSt.Style);
+        FSpaceBeforeWord = false;
+    }
+    if (!IsSpace(ch)) FFieldHasText = true;
+    FB->AddText(std::u16string_view(&ch, 1), FSt.Style);
+    FLastChar = ch;
+}
+
+void TRtfParser::FinishBookmark() {
+    const std::u16string name = AsciiUpper(Trim(FBookmarkName));
+    FBookmarkName.clear();
+    auto numbered = [&](std::u16string_view prefix) {
+        return name.size() > prefix.size() && name.starts_with(prefix) &&
+               name[prefix.size()] >= u'0' && name[prefix.size()] <= u'9';
+    };
+    const bool field = numbered(u"FELD");
+    const bool complement = numbered(u"TA") || numbered(u"TB");
+    if (!field && !complement) return; // bookmarks of word processors mean nothing here
+    if (complement && !FBookmarkEnd) {
+        FBidderComplement = numbered(u"TB");
+        if (FLastChar != 0 && !IsSpace(FLastChar)) AddText(u' ');
+        FSpaceBeforeWord = false;
+    } else if (field && !FBookmarkEnd) {
+        FFieldHasText = false;
+        FSpaceBeforeWord = true;
+    } else if (field) {
+        if (!FFieldHasText && FBidderComplement) {
+            if (FLastChar != 0 && !IsSpace(FLastChar)) AddText(u' ');
+            for (char16_t c : ComplementBlank())
+                AddText(c);
+        }
+        FSpaceBeforeWord = true;
+    } else {
+        FBidderComplement = false;
+        FSpaceBeforeWord = true;
     }
 }
 
@@ -367,6 +439,8 @@ void TRtfParser::FinishPicture() {
             h = static_cast<float>(FPicHGoal / 20.0 * FScaleY / 100.0);
         }
         FB->AddImage(FPictKind, std::move(bytes), w, h);
+        FLastChar = 0;
+        FSpaceBeforeWord = false;
     }
     FPictHex.clear();
     FPictKind = ikNone;

@@ -22,7 +22,7 @@ constexpr std::size_t kMaxRtfGroupStates = 10000;
 // Code-page maps kept per parser, so alternating \ansicpg words are not decoded again.
 constexpr std::size_t kMaxRtfCodePageCache = 8;
 
-enum class TDest : std::uint8_t { dNormal, dSkip, dPict, dPnText };
+enum class TDest : std::uint8_t { dNormal, dSkip, dPict, dPnText, dBookmark };
 using enum TDest;
 
 struct TRtfState {
@@ -43,6 +43,8 @@ class TRtfParser {
     void ReadControl();
     void HandleControlWord(std::u16string_view word, bool hasParam, int param);
     void FinishPicture();
+    void FinishBookmark();
+    void AddText(char16_t ch);
     void OpenGroup();
     void CloseGroup();
 
@@ -64,7 +66,20 @@ class TRtfParser {
     int FPicHGoal = 0;
     int FScaleX = 100;
     int FScaleY = 100;
+    // Text complements are marked by bookmarks: "TA<n>" (owner) or "TB<n>" (bidder) around
+    // caption, body and tail, "Feld<n>" around the body.
+    std::u16string FBookmarkName;
+    long long FBookmarkDepth = 0;
+    bool FBookmarkEnd = false;
+    long long FStarDepth = -1; // group of a "\*" seen in readable text, until the next word
+    bool FBidderComplement = false;
+    bool FFieldHasText = false;
+    char16_t FLastChar = 0;        // last character of the open paragraph; 0 while empty
+    bool FSpaceBeforeWord = false; // a complement part ended: the next word is set apart
 };
+
+// Longest bookmark name looked at; longer names are no complement marks.
+constexpr std::size_t kMaxRtfBookmarkName = 64;
 
 TRichParas RtfToParas(std::u16string_view rtf);
 bool IsSkippedDestination(std::u16string_view word);

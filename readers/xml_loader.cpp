@@ -5,7 +5,9 @@
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "platform/xml_code_pages.h"
+#include "readers/text_parts.h"
 #include "readers/xml_markup.h"
+#include "readers/xml_texts.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -318,7 +320,8 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
     const xmlNode* boqInfo = FindPath(award, {u"BoQ", u"BoQInfo"});
     doc.LVName = ChildText(boqInfo, u"Name");
     doc.LVBez = ChildText(boqInfo, u"LblBoQ");
-    doc.LVDatum = FormatIsoDate(ChildText(boqInfo, u"Date"));
+    if (const auto date = ChildText(boqInfo, u"Date"); !IsPlaceholderDate(date))
+        doc.LVDatum = FormatIsoDate(date);
     if (boqInfo) {
         for (const xmlNode* c = boqInfo->children; c; c = c->next) {
             if (!IsElementNamed(c, "BoQBkdn")) continue;
@@ -333,7 +336,10 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
     doc.Lens = FLens;
     doc.Lens.push_back(FItemLen);
 
+    ReadAwardData(doc, award);
+
     WalkBody(FindPath(award, {u"BoQ", u"BoQBody"}), u"", 0, nullptr, doc.Items);
+    FRefs.Resolve();
 }
 
 TGaebItem& TXmlLoader::NewItem(TGaebItemKind kind, const xmlNode* element, TGaebItem* parentItem,
@@ -363,23 +369,18 @@ void TXmlLoader::WalkBody(const xmlNode* body, std::u16string_view parentOZ, std
                     ReadItem(e, parentOZ, parentItem, list);
                 else if (IsElementNamed(e, "Remark"))
                     ReadRemark(e, parentItem, list);
+                else if (IsElementNamed(e, "PerfDescr"))
+                    ReadPerformance(e, parentItem, list);
             }
+        } else if (IsElementNamed(c, "Remark")) {
+            // Remarks standing between areas; some bills hold their whole preliminary
+            // conditions there.
+            ReadRemark(c, parentItem, list);
+        } else if (IsElementNamed(c, "PerfDescr")) {
+            ReadPerformance(c, parentItem, list);
         }
     }
 }
-
-namespace {
-void ReadTexts(TGaebItem& item, const xmlNode* element) {
-    const xmlNode* text = FindPath(element, {u"Description", u"CompleteText"});
-    const xmlNode* outline = FindChild(text, u"OutlineText");
-    const xmlNode* detail = FindChild(text, u"DetailTxt");
-    item.Kurztext = ParasToPlainText(MarkupToParas(outline));
-    item.KurztextOrig = item.Kurztext;
-    item.KurztextRaw = NodeXml(outline);
-    item.Langtext = MarkupToParas(detail);
-    item.LangtextRaw = NodeXml(detail);
-}
-} // namespace
 
 void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,
                           TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list) {
@@ -409,12 +410,22 @@ void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,
             item.PosLabel = u"Grundposition (Gruppe " + group + u")";
         }
     }
-    ReadTexts(item, element);
+    ReadItemTexts(element, item);
+    FRefs.AddItem(element, item);
+    FRefs.ReadItemReferences(element, item);
 }
 
 void TXmlLoader::ReadRemark(const xmlNode* element, TGaebItem* parentItem,
                             std::vector<std::unique_ptr<TGaebItem>>& list) {
-    ReadTexts(NewItem(gkHinweis, element, parentItem, list), element);
+    ReadDescriptionTexts(FindChild(element, u"Description"),
+                         NewItem(gkHinweis, element, parentItem, list));
+}
+
+void TXmlLoader::ReadPerformance(const xmlNode* element, TGaebItem* parentItem,
+                                 std::vector<std::unique_ptr<TGaebItem>>& list) {
+    auto& note = NewItem(gkHinweis, element, parentItem, list);
+    ReadPerformanceDescription(element, note);
+    FRefs.AddPerformance(element, note);
 }
 
 } // namespace varnet

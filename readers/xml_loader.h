@@ -3,6 +3,7 @@
 // DOM alive: TGaebDoc::XmlDoc owns it, every item's XmlSource shares that ownership.
 
 #include "model/gaeb_doc.h"
+#include "readers/xml_texts.h"
 
 #include <libxml/tree.h>
 
@@ -59,12 +60,15 @@ class TXmlLoader {
                   std::vector<std::unique_ptr<TGaebItem>>& list);
     void ReadRemark(const xmlNode* remark, TGaebItem* parentItem,
                     std::vector<std::unique_ptr<TGaebItem>>& list);
+    void ReadPerformance(const xmlNode* performance, TGaebItem* parentItem,
+                         std::vector<std::unique_ptr<TGaebItem>>& list);
     TGaebItem& NewItem(TGaebItemKind kind, const xmlNode* element, TGaebItem* parentItem,
                        std::vector<std::unique_ptr<TGaebItem>>& list);
 
     std::vector<int> FLens;
     int FItemLen = 0;
     std::shared_ptr<xmlDoc> FDoc; // the DOM being walked; items alias it
+    TXmlReferences FRefs;
 };
 
 } // namespace varnet

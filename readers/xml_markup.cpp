@@ -1,7 +1,12 @@
 #include "readers/xml_markup.h"
 
 #include "model/text_util.h"
+#include "readers/text_parts.h"
 #include "readers/xml_loader.h"
+
+#include <algorithm>
+
+#include <cstdint>
 
 namespace varnet {
 
@@ -46,52 +51,228 @@ TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited) {
     return style;
 }
 
+std::vector<std::uint8_t> DecodeBase64(std::u16string_view s) {
+    std::vector<std::uint8_t> out;
+    out.reserve(s.size() / 4 * 3);
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (char16_t c : s) {
+        int v = -1;
+        if (c >= u'A' && c <= u'Z')
+            v = c - u'A';
+        else if (c >= u'a' && c <= u'z')
+            v = c - u'a' + 26;
+        else if (c >= u'0' && c <= u'9')
+            v = c - u'0' + 52;
+        else if (c == u'+' || c == u'-')
+            v = 62;
+        else if (c == u'/' || c == u'_')
+            v = 63;
+        else if (c == u'=')
+            break;           // padding ends the data
+        if (v < 0) continue; // line breaks and indentation inside the element
+        acc = (acc << 6) | static_cast<std::uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
 namespace {
+
+// The leading number of a size attribute such as "359" or "359px", in pixels; 0 when none.
+double PixelSize(std::u16string_view s) {
+    double v = 0;
+    bool any = false;
+    for (char16_t c : s) {
+        if (c < u'0' || c > u'9') break;
+        v = v * 10 + (c - u'0');
+        any = true;
+        if (v > 100000) return 0; // no real picture is this large
+    }
+    return any ? v : 0;
+}
+
+// A picture of a text: base64 data as element content ("image") or as a data address in the
+// "src" attribute ("img"). The report checks the bytes and shows a placeholder for pictures
+// it cannot embed, so an unknown kind is passed on as JPEG and fails there.
+bool PictureOf(const xmlNode* element, std::string_view name, std::vector<std::uint8_t>& data) {
+    if (name == "image") {
+        data = DecodeBase64(NodeText(element));
+        return true;
+    }
+    const std::u16string src = AttrText(element, u"src");
+    if (!StartsWithAscii(src, u"data:")) return false; // a file beside the bill is not ours
+    const auto comma = src.find(u',');
+    if (comma == std::u16string::npos ||
+        FindAscii(src.substr(0, comma), u";base64") == std::u16string::npos)
+        return false;
+    data = DecodeBase64(std::u16string_view(src).substr(comma + 1));
+    return true;
+}
+
+// Some programs cut long pictures short. A JPEG without its end marker makes strict viewers
+// fail the whole page; with the marker they show what there is of it.
+void EndJpeg(std::vector<std::uint8_t>& data) {
+    if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) return;
+    std::size_t end = data.size();
+    while (end > 2 && data[end - 1] == 0) // padding after the picture
+        --end;
+    if (data[end - 2] == 0xFF && data[end - 1] == 0xD9) return;
+    data.push_back(0xFF);
+    data.push_back(0xD9);
+}
+
+TImageKind SniffImageKind(const std::vector<std::uint8_t>& data) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+    if (data.size() >= 4 && std::equal(std::begin(kPng), std::end(kPng), data.begin()))
+        return ikPng;
+    return ikJpeg;
+}
+
+// Everything the walk writes goes through here, so that text complements know whether the
+// open paragraph ends in a word they must not glue to.
+class TMarkupOut {
+  public:
+    explicit TMarkupOut(TRichBuilder& builder) : FB(builder) {}
+
+    void Text(std::u16string_view s, TRunStyle style) {
+        if (s.empty()) return;
+        if (FSpaceBeforeWord && NeedsSpaceBefore(s)) FB.AddText(u" ", style);
+        FSpaceBeforeWord = false;
+        FB.AddText(s, style);
+        FLast = s.back();
+    }
+    // A space unless the open paragraph is empty or already ends in one.
+    void Separate(TRunStyle style) {
+        if (FLast != 0 && !IsBlank(FLast)) Text(u" ", style);
+    }
+    // The next word written into this paragraph gets a space in front of it.
+    void SpaceBeforeNextWord() { FSpaceBeforeWord = FLast != 0; }
+    void EndPara() {
+        FB.EndPara();
+        Reset();
+    }
+    void SoftBreak() {
+        FB.SoftBreak();
+        Reset();
+    }
+    void Image(TImageKind kind, std::vector<std::uint8_t> data, float w, float h) {
+        FB.AddImage(kind, std::move(data), w, h);
+        Reset();
+    }
+    bool ParaHasText() const { return FLast != 0; }
+
+  private:
+    bool NeedsSpaceBefore(std::u16string_view s) const {
+        const char16_t c = s.front();
+        if (IsBlank(FLast) || IsBlank(c)) return false;
+        // Punctuation closes what stands before it.
+        return std::u16string_view(u".,;:!?)]}").find(c) == std::u16string_view::npos;
+    }
+    void Reset() {
+        FLast = 0;
+        FSpaceBeforeWord = false;
+    }
+
+    TRichBuilder& FB;
+    char16_t FLast = 0; // last character of the open paragraph; 0 while it is empty
+    bool FSpaceBeforeWord = false;
+};
+
 // Real bills put "p" elements inside table cells. Ending paragraphs there would tear a row
 // apart into one blank-separated line per cell, so inside a cell block elements and line
-// breaks only separate their texts by a space; the row still ends the paragraph.
-struct TCellState {
+// breaks only separate their texts by a space; the row still ends the paragraph. Text
+// complements are read the same way: they stand inside a line of text.
+struct TInline {
     bool HasText = false;
 };
 
-void AddMarkupText(TRichBuilder& builder, std::u16string_view text, TRunStyle style,
-                   TCellState* cell) {
-    if (cell && !text.empty()) cell->HasText = true;
-    builder.AddText(text, style);
+void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline* inl);
+
+// The three parts of a complement written into one line: caption, body, tail. The owner's
+// body is text of the bill; a bidder's body that is empty is a blank to write in.
+void WalkComplement(const xmlNode* complement, TRunStyle style, TMarkupOut& out) {
+    const bool bidder = SameTextAscii(AttrText(complement, u"Kind"), u"Bidder");
+    const xmlNode* caption = FindChild(complement, u"ComplCaption");
+    const xmlNode* body = FindChild(complement, u"ComplBody");
+    const xmlNode* tail = FindChild(complement, u"ComplTail");
+    const bool emptyBody = Trim(NodeText(body)).empty() ||
+                           (bidder && SameTextAscii(AttrText(complement, u"Empty"), u"Yes"));
+
+    out.Separate(style);
+    TInline inl;
+    if (caption) WalkNodes(caption, MarkupStyle(caption, style), out, &inl);
+    if (emptyBody) {
+        if (bidder) {
+            out.Separate(style);
+            out.Text(ComplementBlank(), style);
+        }
+    } else {
+        out.SpaceBeforeNextWord();
+        WalkNodes(body, MarkupStyle(body, style), out, &inl);
+    }
+    if (tail) {
+        out.SpaceBeforeNextWord();
+        WalkNodes(tail, MarkupStyle(tail, style), out, &inl);
+    }
+    out.SpaceBeforeNextWord();
 }
 
-void WalkNodes(const xmlNode* element, TRunStyle style, TRichBuilder& builder, TCellState* cell) {
+void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline* inl) {
     for (const xmlNode* c = element->children; c; c = c->next) {
         if (c->type == XML_ELEMENT_NODE) {
             const std::string n = LocalNameLower(c);
-            if (n == "image" || n == "img") continue; // no pictures come from XML texts
+            if (n == "image" || n == "img") {
+                std::vector<std::uint8_t> data;
+                if (!PictureOf(c, n, data)) continue;
+                const TImageKind kind = SniffImageKind(data);
+                if (kind == ikJpeg) EndJpeg(data);
+                // Sizes are screen pixels, shown at 0.75 points each like a picture without
+                // a size; the report derives a missing one from the picture's proportions.
+                const auto w = static_cast<float>(PixelSize(AttrText(c, u"width")) * 0.75);
+                const auto h = static_cast<float>(PixelSize(AttrText(c, u"height")) * 0.75);
+                out.Image(kind, std::move(data), w, h);
+                if (inl) inl->HasText = false;
+                continue;
+            }
+            if (n == "textcomplement") {
+                WalkComplement(c, style, out);
+                if (inl) inl->HasText = out.ParaHasText();
+                continue;
+            }
             const bool block = n == "p" || n == "div" || n == "br";
-            if (cell && block) {
-                if (cell->HasText) builder.AddText(u" ", style);
-                if (n != "br") WalkNodes(c, MarkupStyle(c, style), builder, cell);
+            if (inl && block) {
+                if (inl->HasText) out.Text(u" ", style);
+                if (n != "br") WalkNodes(c, MarkupStyle(c, style), out, inl);
                 continue;
             }
             if (n == "br") {
-                builder.EndPara();
+                out.EndPara();
                 continue;
             }
             const TRunStyle s2 = MarkupStyle(c, style);
             if (n == "p" || n == "div" || n == "tr") {
-                builder.SoftBreak();
-                WalkNodes(c, s2, builder, nullptr);
-                builder.EndPara();
+                out.SoftBreak();
+                WalkNodes(c, s2, out, nullptr);
+                out.EndPara();
             } else if (n == "td" || n == "th") {
-                TCellState own;
-                WalkNodes(c, s2, builder, cell ? cell : &own);
-                builder.AddText(u"\t", s2);
+                TInline own;
+                WalkNodes(c, s2, out, inl ? inl : &own);
+                out.Text(u"\t", s2);
             } else {
-                WalkNodes(c, s2, builder, cell);
+                WalkNodes(c, s2, out, inl);
             }
         } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
             const std::u16string value = NodeText(c);
             // Indentation between elements: blank and spanning a line break.
             if (Trim(value).empty() && value.find(u'\n') != std::u16string::npos) continue;
-            AddMarkupText(builder, CollapseWhitespace(value), style, cell);
+            const std::u16string text = CollapseWhitespace(value);
+            if (inl && !text.empty()) inl->HasText = true;
+            out.Text(text, style);
         }
         // Comments, processing instructions and entity references add nothing.
     }
@@ -100,7 +281,8 @@ void WalkNodes(const xmlNode* element, TRunStyle style, TRichBuilder& builder, T
 
 void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder) {
     if (!element) return;
-    WalkNodes(element, style, builder, nullptr);
+    TMarkupOut out(builder);
+    WalkNodes(element, style, out, nullptr);
 }
 
 TRichParas MarkupToParas(const xmlNode* element) {

@@ -6,8 +6,10 @@
 
 #include <libxml/tree.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnet {
 
@@ -17,6 +19,9 @@ TRichParas MarkupToParas(const xmlNode* element);
 void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder);
 // Inherited plus what the element's name (b, strong, i, em, u) and style attribute add.
 TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited);
+// Base64 as pictures carry it: characters outside the alphabet (line breaks, indentation)
+// are skipped, padding ends the data; the URL-safe letters are read as well.
+std::vector<std::uint8_t> DecodeBase64(std::u16string_view s);
 // Each run of spaces, tabs, CRs and LFs becomes one space; nothing is trimmed.
 std::u16string CollapseWhitespace(std::u16string_view s);
 

@@ -67,7 +67,7 @@ TEST(P2000Corpus, EveryFileLoadsWithItsCounts) {
     const std::map<std::string, TCounts> expected = {
         {"GAEB2000_DE.P86", {4, 6, 1}},
         {"gaeb2000.p83", {3, 6, 1}},
-        {"aus-dem-handbuch_gaeb2000.p83", {5, 26, 1}},
+        {"aus-dem-handbuch_gaeb2000.p83", {5, 26, 2}}, // one note is a performance description
         {"1561 - 02_ROHBAUARBEITEN.P83", {11, 69, 1}},
         {"LV_Los01.P83", {3, 13, 1}},
     };

@@ -107,6 +107,39 @@ const TRtfCase kPictures[] = {
 INSTANTIATE_TEST_SUITE_P(Pictures, RtfCases, ::testing::ValuesIn(kPictures),
                          [](const auto& i) { return std::string(i.param.Name); });
 
+// Text complements: "TA"/"TB" bookmarks around caption, body and tail, "Feld" around the
+// body. Line breaks of the file are no spaces in RTF, so the parts need setting apart.
+const TRtfCase kComplements[] = {
+    {"OwnerCaptionBodyTail",
+     u"{\\rtf1 Dicke\\par{\\bkmkstart TA22}in dB{\\bkmkstart Feld22}45{\\bkmkend "
+     u"Feld22},\\par{\\bkmkend TA22}weiter}",
+     "Dicke|in dB 45,|weiter"},
+    {"BidderEmptyBodyIsBlank",
+     u"{\\rtf1{\\bkmkstart TB32}Stoff{\\bkmkstart Feld32}{\\bkmkend Feld32},\\par{\\bkmkend "
+     u"TB32}}",
+     "Stoff _______________,"},
+    {"BidderFilledBodyShown",
+     u"{\\rtf1{\\bkmkstart TB1}Typ{\\bkmkstart Feld1}XY 5{\\bkmkend Feld1}{\\bkmkend TB1}}",
+     "Typ XY 5"},
+    {"OwnerEmptyBodyNoBlank",
+     u"{\\rtf1{\\bkmkstart TA1}Typ{\\bkmkstart Feld1}{\\bkmkend Feld1}.{\\bkmkend TA1}}", "Typ."},
+    {"ComplementAfterTextInSameLine",
+     u"{\\rtf1 Wand{\\bkmkstart TA1}aus{\\bkmkstart Feld1}Holz{\\bkmkend Feld1}{\\bkmkend "
+     u"TA1}mit Lack}",
+     "Wand aus Holz mit Lack"},
+    {"SpacesOfTheTextKept",
+     u"{\\rtf1{\\bkmkstart TA1}aus {\\bkmkstart Feld1} Holz{\\bkmkend Feld1} , x{\\bkmkend "
+     u"TA1}}",
+     "aus  Holz , x"},
+    {"StarredBookmarks",
+     u"{\\rtf1{\\*\\bkmkstart TA1}aus{\\*\\bkmkstart Feld1}Holz{\\*\\bkmkend Feld1}}", "aus Holz"},
+    {"OtherBookmarksChangeNothing", u"{\\rtf1 a{\\bkmkstart _GoBack}b{\\bkmkend _GoBack}c}", "abc"},
+    {"BookmarkInSkippedGroupStaysSkipped",
+     u"{\\rtf1{\\info{\\*\\bkmkstart TB1}x}a{\\bkmkstart Feld1}{\\bkmkend Feld1}b}", "a b"},
+};
+INSTANTIATE_TEST_SUITE_P(Complements, RtfCases, ::testing::ValuesIn(kComplements),
+                         [](const auto& i) { return std::string(i.param.Name); });
+
 const TRtfCase kMalformed[] = {
     // Parameters are held to 32 bits: a huge \uc drops everything after the next \u.
     {"HugeParamSaturates", u"{\\rtf1 \\uc99999999999999999999 \\u65 x}", "A"},

@@ -41,7 +41,8 @@ TEST(XmlMarkup, ConvertsTextMarkupToParagraphs) {
          "Bereich\t\t2 |b:Stellen| je Ebene\t¶x\t"},
         {"<p>eins<br/>zwei</p>", "eins¶zwei"},
         {"<p>eins<br/><br/>zwei</p>", "eins¶¶zwei"},
-        {"<p>vor<img src=\"x.png\">Bildtext</img><image>mehr</image>nach</p>", "vornach"},
+        // A picture in a file beside the bill is not ours to show; its text is no text.
+        {"<p>vor<img src=\"x.png\">Bildtext</img>nach</p>", "vornach"},
         // Indentation between elements goes; one space between two spans stays.
         {"<p>\n    <span>a</span> <span>b</span>\n</p>\n<p>c</p>", "a b¶c"},
         {"<p>a \t\r\n  b</p>", "a b"},

@@ -1,0 +1,25 @@
+#pragma once
+// The texts of GAEB 2000 items beyond the plain description: sub-descriptions, performance
+// descriptions and the references of repeat positions; and the award data and bidder of the
+// header. They give the same model as their GAEB DA XML twins.
+
+#include "model/gaeb_doc.h"
+#include "readers/p2000_tree.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace varnet {
+
+// Turns an OZ as written in the file into the dotted form.
+using TComposeOZ = std::function<std::u16string(std::u16string_view)>;
+
+// "UnterBeschr" blocks, "BezugBeschr"/"BezugOZ" and "BezugAusfNr" of a "Position" block.
+void ReadP2000PositionParts(const TP2Node& position, TGaebItem& item, const TComposeOZ& composeOZ);
+// An "AusfBeschr" block as a note: number, label and the texts of all its descriptions.
+void ReadP2000Performance(const TP2Node& block, TGaebItem& note);
+// "VergabeInfo" dates and place, and the bidder ("AN") of a "Vergabe" block.
+void ReadP2000AwardData(const TP2Node& vergabe, TGaebDoc& doc);
+
+} // namespace varnet
