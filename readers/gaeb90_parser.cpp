@@ -140,7 +140,8 @@ void TGaeb90Parser::Read(const std::vector<TGaeb90Record>& records) {
             } else if (type[1] == u'1') {
                 FBill.Preamble.push_back(RightTrimmed(r.Cols(3, 72)));
             } else {
-                Problem(r, u"unbekannte Satzart \u201E" + std::u16string(r.Cols(1, 2)) + u"\u201C");
+                Problem(r, u"unbekannte Satzart \u201E" + std::u16string(r.Cols(1, 2)) +
+                               u"\u201C wird übergangen");
             }
             continue;
         }
@@ -175,11 +176,9 @@ void TGaeb90Parser::Read(const std::vector<TGaeb90Record>& records) {
         else if (type == u"11")
             ReadArea(r);
         else if (type == u"12") {
-            if (FTarget == nullptr && FContainer && !FContainer->IsLot && FPosition == nullptr)
-                FContainer->TitleLines.push_back(Trimmed(r.Cols(3, 74)));
-            else if (FContainer && !FContainer->IsLot && !FContainer->Children.empty() &&
-                     FContainer->TitleLines.empty())
-                FContainer->TitleLines.push_back(Trimmed(r.Cols(3, 74)));
+            // Titles longer than one record continue on further 12 records.
+            if (FLastArea)
+                FLastArea->TitleLines.push_back(Trimmed(r.Cols(3, 74)));
             else
                 Problem(r, u"Satzart 12 ohne LV-Bereich");
         } else if (type == u"20") {
