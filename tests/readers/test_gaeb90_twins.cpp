@@ -6,6 +6,7 @@
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
+#include "readers/gaeb90_bill.h"
 #include "readers/load_document.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,15 @@ bool LoadTwins(const char* d8x, const char* p8x, const char* x8x, TTwins& t) {
     return true;
 }
 
+// Real files read without a single tolerated fault.
+std::string ProblemsOf(const TGaebDoc& doc) {
+    std::string all;
+    if (const auto* bill = dynamic_cast<const TGaeb90Bill*>(doc.SourceTree.get()))
+        for (const auto& p : bill->Problems)
+            all += ToUtf8(p.Text) + "\n";
+    return all;
+}
+
 std::vector<TRow> RowsOf(const TGaebDoc& doc) {
     std::vector<TRow> rows;
     Rows(doc.Items, rows);
@@ -118,6 +128,7 @@ TEST(Gaeb90Twins, HandbookBillInThreeFormats) {
     if (!LoadTwins("aus-dem-handbuch_gaeb90.d83", "aus-dem-handbuch_gaeb2000.p83",
                    "aus-dem-handbuch_gaebxml31.x83", t))
         GTEST_SKIP() << "handbook bill not in the corpus";
+    EXPECT_EQ(ProblemsOf(*t.Gaeb90), "");
     const auto d83 = RowsOf(*t.Gaeb90);
     ASSERT_EQ(d83.size(), 32u); // 5 areas, 26 positions, 1 note
     EXPECT_EQ(Amount(t.Gaeb90->Total()), Amount(t.Xml->Total()));
@@ -149,6 +160,7 @@ TEST(Gaeb90Twins, PricedAwardInThreeFormats) {
     if (!std::getenv("VARNET_CORPUS")) GTEST_SKIP() << "VARNET_CORPUS not set";
     if (!LoadTwins("GAEB90_DE.D86", "GAEB2000_DE.P86", "GAEBXML_DE.X86", t))
         GTEST_SKIP() << "priced award not in the corpus";
+    EXPECT_EQ(ProblemsOf(*t.Gaeb90), "");
     const auto d86 = RowsOf(*t.Gaeb90);
     ASSERT_EQ(d86.size(), 11u); // 1 note, 4 areas, 6 positions
     EXPECT_EQ(Amount(t.Gaeb90->Total()), "57550.000");
