@@ -27,7 +27,7 @@ constexpr const char* kUsage[] = {
     "             Standard: LVs ohne Preise (z.B. DA 83) erhalten Eingabefelder für",
     "             die EP; GP, Summen, USt und Brutto werden automatisch berechnet.",
     "",
-    "  Unterstützt: GAEB 2000 (P81-P86) und GAEB DA XML (X81-X86).",
+    "  Unterstützt: GAEB 2000 (P81-P86), GAEB DA XML (X81-X86) und GAEB 90 (D81-D86).",
     "  Das Format wird am Dateiinhalt erkannt, die Endung ist beliebig.",
     "  Ohne -o wird die PDF neben der Quelldatei abgelegt (gleicher Name, .pdf).",
     "  Dateien können auch per Drag & Drop auf die EXE gezogen werden.",

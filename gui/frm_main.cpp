@@ -264,8 +264,8 @@ void TFrmMain::BuildControls(QWidget* content) {
     AddLabel(content, 24, 150, u"GAEB-Datei in PDF umwandeln"_s, 18, true, colors::Black);
     QLabel* hint =
         AddLabel(content, 24, 180,
-                 u"Unterstützt GAEB 2000 (P81–P86) und GAEB DA XML (X81–X86). Wählen Sie "
-                 u"eine Datei aus oder ziehen Sie sie in dieses Fenster."_s,
+                 u"Unterstützt GAEB 2000 (P81–P86), GAEB DA XML (X81–X86) und GAEB 90 (D81–D86). "
+                 u"Wählen Sie eine Datei aus oder ziehen Sie sie in dieses Fenster."_s,
                  12, false, colors::TextGrey);
     hint->setGeometry(24, 180, 630, 36);
     hint->setWordWrap(true);

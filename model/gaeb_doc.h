@@ -16,7 +16,7 @@ namespace varnet {
 enum class TGaebItemKind : std::uint8_t { gkBereich, gkPosition, gkHinweis };
 using enum TGaebItemKind;
 
-enum class TGaebFileFormat : std::uint8_t { gfUnknown, gfP2000, gfXml };
+enum class TGaebFileFormat : std::uint8_t { gfUnknown, gfP2000, gfXml, gfGaeb90 };
 using enum TGaebFileFormat;
 
 // A node of the record tree a document was read from. The document owns the tree so that

@@ -4,6 +4,7 @@
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
+#include "readers/gaeb90_reader.h"
 #include "readers/p2000_builder.h"
 #include "readers/xml_loader.h"
 
@@ -49,7 +50,7 @@ std::unique_ptr<TGaebDoc> LoadDocument(std::u16string_view fileName) {
     if (StartsWithAscii(t, u"<?xml") || FindAscii(text, u"<GAEB") != std::u16string::npos)
         return LoadXmlFile(fileName);
     if ((t.size() >= 2 && IsDigit(t[0]) && IsDigit(t[1])) || IsGaeb90TextRecord(t))
-        throw Error(u"GAEB 90 (D8x, Festformat) wird derzeit nicht unterstützt.");
+        return LoadGaeb90File(fileName);
     throw Error(u"Unbekanntes Dateiformat - keine GAEB-2000- oder GAEB-XML-Datei.");
 }
 

@@ -1,6 +1,6 @@
 // Every file of the folder in VARNET_CORPUS (real bills from estimating programs) through the
-// real program in one run: each GAEB bill gives its "OK" line and a sound PDF that shows its
-// areas and sums; each GAEB 90 file its refusal; the run then ends with exit code 2.
+// real program in one run: each GAEB bill (GAEB 90 included) gives its "OK" line and a sound
+// PDF that shows its areas and sums; other files their refusal.
 
 #include "console_test_util.h"
 #include "model/gaeb_doc.h"
@@ -21,15 +21,14 @@ namespace {
 using test::fs::path;
 namespace fs = std::filesystem;
 
-enum class TKind { Gaeb, Gaeb90, Other };
+enum class TKind { Gaeb, Other };
 
 // The test tells the kinds apart by extension; the program itself looks at content only.
 TKind KindOf(const path& file) {
     const std::string ext = file.extension().string();
     if (ext.size() == 4 && ext[2] == '8' && ext[3] >= '1' && ext[3] <= '6') {
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
-        if (letter == 'P' || letter == 'X') return TKind::Gaeb;
-        if (letter == 'D') return TKind::Gaeb90;
+        if (letter == 'P' || letter == 'X' || letter == 'D') return TKind::Gaeb;
     }
     return TKind::Other;
 }
@@ -90,12 +89,6 @@ TEST(TembrixCorpus, EveryFileOfTheCorpusInOneRun) {
     for (const auto& file : files) {
         const std::string name = file.filename().string();
         switch (KindOf(file)) {
-        case TKind::Gaeb90:
-            EXPECT_NE(r.Err.find("FEHLER " + name +
-                                 ": GAEB 90 (D8x, Festformat) wird derzeit nicht unterstützt.\n"),
-                      std::string::npos)
-                << name;
-            break;
         case TKind::Other:
             EXPECT_NE(r.Err.find("FEHLER " + name + ": "), std::string::npos) << name;
             break;

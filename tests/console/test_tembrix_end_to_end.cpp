@@ -62,6 +62,40 @@ TEST(TembrixEndToEnd, PricedGaeb2000Bill) {
     EXPECT_EQ(test::ReadText(pdf).find("/AcroForm"), std::string::npos);
 }
 
+// Code page 850 with CR LF: umlauts, ³, Ø and § reach the PDF; the computed sums are the
+// ones the file stores in its records 32 and 99.
+TEST(TembrixEndToEnd, PricedGaeb90Bill) {
+    TScratchDir dir;
+    dir.Copy("../gaeb90/kita_auftrag.d86", "kita_auftrag.d86");
+    const auto r = test::RunTembrixBinary({"kita_auftrag.d86"}, dir.Path);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const path pdf = dir.Path / "kita_auftrag.pdf";
+    EXPECT_EQ(r.Out, "OK     kita_auftrag.d86  ->  " + pdf.string() + "\n");
+    EXPECT_TRUE(test::QpdfChecks(pdf));
+    const std::string text = test::PdfText(pdf);
+    ExpectPageFooters(text);
+    ExpectAll(text, {
+                        "GAEB 90, DA 86",
+                        "Kita Sonnenhügel Außenanlagen",
+                        "Gemeinde Großdorf",
+                        "15.03.2024",
+                        "Allgemeine Vorbemerkungen zur Kita Sonnenhügel",
+                        "Alle Preise sind Nettopreise (§ 4 VOB/B).",
+                        "01.01.0010",
+                        "Erdarbeiten und Entwässerung",
+                        "Dicke in cm 30,",
+                        "Rohre Ø 150 mm schützen.",
+                        "125,500",
+                        "m³",
+                        "2.309,20",
+                        "Bedarfsposition ohne GB",
+                        "Wahlposition (Gruppe 1)",
+                        "Summe 01.01 Erdarbeiten und Entwässerung",
+                        "2.809,20",
+                    });
+    EXPECT_EQ(test::ReadText(pdf).find("/AcroForm"), std::string::npos);
+}
+
 TEST(TembrixEndToEnd, UnpricedXmlBill) {
     TScratchDir dir;
     dir.Copy("unpriced.X83");

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "             Standard: LVs ohne Preise (z.B. DA 83) erhalten Eingabefelder für\n"
     "             die EP; GP, Summen, USt und Brutto werden automatisch berechnet.\n"
     "\n"
-    "  Unterstützt: GAEB 2000 (P81-P86) und GAEB DA XML (X81-X86).\n"
+    "  Unterstützt: GAEB 2000 (P81-P86), GAEB DA XML (X81-X86) und GAEB 90 (D81-D86).\n"
     "  Das Format wird am Dateiinhalt erkannt, die Endung ist beliebig.\n"
     "  Ohne -o wird die PDF neben der Quelldatei abgelegt (gleicher Name, .pdf).\n"
     "  Dateien können auch per Drag & Drop auf die EXE gezogen werden.\n";
@@ -144,7 +144,8 @@ TEST(TembrixRun, RefusedFormatsGiveTheirMessages) {
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err,
               "FEHLER notiz.P83: Unbekanntes Dateiformat - keine GAEB-2000- oder GAEB-XML-Datei.\n"
-              "FEHLER alt.D83: GAEB 90 (D8x, Festformat) wird derzeit nicht unterstützt.\n");
+              "FEHLER alt.D83: Die GAEB-90-Datei enthält keine lesbare Position und keinen "
+              "LV-Bereich.\n");
     EXPECT_FALSE(exists(dir.Path / "notiz.pdf"));
 }
 

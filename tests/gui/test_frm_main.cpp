@@ -166,8 +166,8 @@ class TestFrmMain : public QObject {
         QTest::newRow("title") << u"GAEB-Datei in PDF umwandeln"_s << QRect(24, 150, -1, 0) << 18
                                << true << colors::Black;
         QTest::newRow("hint")
-            << u"Unterstützt GAEB 2000 (P81–P86) und GAEB DA XML (X81–X86). Wählen "
-               u"Sie eine Datei aus oder ziehen Sie sie in dieses Fenster."_s
+            << u"Unterstützt GAEB 2000 (P81–P86), GAEB DA XML (X81–X86) und GAEB 90 (D81–D86). "
+               u"Wählen Sie eine Datei aus oder ziehen Sie sie in dieses Fenster."_s
             << QRect(24, 180, 630, 36) << 12 << false << colors::TextGrey;
         QTest::newRow("file caption")
             << u"Datei"_s << QRect(24, 284, -1, 0) << 12 << true << colors::Black;

@@ -14,7 +14,8 @@ using namespace varnet;
 
 namespace {
 
-constexpr const char* kGaeb90 = "GAEB 90 (D8x, Festformat) wird derzeit nicht unterstützt.";
+// A GAEB 90 head without a position or area reaches the GAEB 90 reader, which refuses it.
+constexpr const char* kGaeb90 = "enthält keine lesbare Position und keinen LV-Bereich.";
 constexpr const char* kUnknown = "Unbekanntes Dateiformat - keine GAEB-2000- oder GAEB-XML-Datei.";
 
 std::u16string Fixture(const char* name) {
@@ -52,7 +53,7 @@ std::string MessageOf(std::u16string_view file) {
 
 } // namespace
 
-TEST_F(LoadDocumentFiles, RefusesGaeb90AndUnknownHeads) {
+TEST_F(LoadDocumentFiles, Gaeb90HeadsReachTheirReaderOthersAreRefused) {
     const std::string record80 = "T1" + std::string(72, ' ') + "000001";
     struct Case {
         std::string content;
@@ -83,7 +84,11 @@ TEST_F(LoadDocumentFiles, RefusesGaeb90AndUnknownHeads) {
     int n = 0;
     for (const auto& c : cases) {
         const auto file = Write("head" + std::to_string(n++) + ".dat", c.content);
-        EXPECT_EQ(MessageOf(file), c.message) << c.content;
+        const std::string msg = MessageOf(file);
+        if (c.message == kGaeb90)
+            EXPECT_TRUE(msg.ends_with(kGaeb90)) << c.content << ": " << msg;
+        else
+            EXPECT_EQ(msg, c.message) << c.content;
     }
 }
 
@@ -95,7 +100,7 @@ TEST_F(LoadDocumentFiles, ToldByContentNeverByName) {
         EXPECT_EQ(doc->FileFormat, gfXml) << name;
         EXPECT_EQ(doc->SourceFormat, u"GAEB DA XML 3.2");
     }
-    EXPECT_EQ(MessageOf(Write("bill.x83", "00 GAEB 90")), kGaeb90);
+    EXPECT_TRUE(MessageOf(Write("bill.x83", "00 GAEB 90")).ends_with(kGaeb90));
 }
 
 TEST_F(LoadDocumentFiles, XmlRecognisedByDeclarationOrGaebTagInTheHead) {
@@ -149,7 +154,7 @@ TEST(LoadDocument, FixtureFiles) {
 
     // UTF-16 bytes read as Windows-1252 hold neither "<?xml" nor "<GAEB".
     EXPECT_EQ(MessageOf(Fixture("utf16.x83")), kUnknown);
-    EXPECT_EQ(MessageOf(Fixture("gaeb90_text_record.d83")), kGaeb90);
+    EXPECT_TRUE(MessageOf(Fixture("gaeb90_text_record.d83")).ends_with(kGaeb90));
 }
 
 TEST(LoadDocument, MissingFileGivesThePlatformMessage) {

@@ -1,5 +1,5 @@
 // Every file below $VARNET_CORPUS through the loading entry: GAEB 2000 and GAEB DA XML load
-// with the counts counted in the known bills themselves, GAEB 90 gets its message.
+// with the counts counted in the known bills themselves.
 
 #include "model/errors.h"
 #include "model/text_util.h"
@@ -53,7 +53,7 @@ char KindByExtension(const std::filesystem::path& p) {
 
 } // namespace
 
-TEST(LoadDocumentCorpus, EveryBillLoadsOrIsRefusedAsGaeb90) {
+TEST(LoadDocumentCorpus, EveryBillLoads) {
     const char* dir = std::getenv("VARNET_CORPUS");
     if (!dir || !*dir) GTEST_SKIP() << "VARNET_CORPUS not set";
 
@@ -84,25 +84,16 @@ TEST(LoadDocumentCorpus, EveryBillLoadsOrIsRefusedAsGaeb90) {
         {"Ausschreibung_Doppelboden_01.X83", {u"GAEB DA XML 3.1", u"83", {5, 63, 0}}},
         {"Dachabdichtungsarbeiten.x83", {u"GAEB DA XML 3.1", u"83", {9, 123, 14}}},
         {"gaeb.x83", {u"GAEB DA XML 3.0", u"83", {6, 13, 5}}},
+        {"aus-dem-handbuch_gaeb90.d83", {u"GAEB 90", u"83", {5, 26, 1}}},
+        {"GAEB90_DE.D86", {u"GAEB 90", u"86", {4, 6, 1}}},
     };
 
-    int loaded = 0, refused = 0, checked = 0;
+    int loaded = 0, checked = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
         const char kind = e.is_regular_file() ? KindByExtension(e.path()) : 0;
         if (!kind) continue;
         SCOPED_TRACE(e.path().string());
         const auto name = platform::FromPath(e.path());
-        if (kind == 'd') {
-            try {
-                LoadDocument(name);
-                ADD_FAILURE() << "GAEB 90 file loaded";
-            } catch (const Error& err) {
-                EXPECT_STREQ(err.what(),
-                             "GAEB 90 (D8x, Festformat) wird derzeit nicht unterstützt.");
-            }
-            ++refused;
-            continue;
-        }
         std::unique_ptr<TGaebDoc> doc;
         try {
             doc = LoadDocument(name);
@@ -110,7 +101,7 @@ TEST(LoadDocumentCorpus, EveryBillLoadsOrIsRefusedAsGaeb90) {
             ADD_FAILURE() << err.what();
             continue;
         }
-        EXPECT_EQ(doc->FileFormat, kind == 'p' ? gfP2000 : gfXml);
+        EXPECT_EQ(doc->FileFormat, kind == 'p' ? gfP2000 : kind == 'x' ? gfXml : gfGaeb90);
         ++loaded;
         const auto it = known.find(e.path().filename().string());
         if (it == known.end()) continue;
@@ -121,8 +112,7 @@ TEST(LoadDocumentCorpus, EveryBillLoadsOrIsRefusedAsGaeb90) {
         EXPECT_EQ(ToUtf8(doc->DP), ToUtf8(it->second.DP));
         ++checked;
     }
-    std::cout << "loaded " << loaded << ", refused as GAEB 90 " << refused << ", counts checked "
-              << checked << "\n";
+    std::cout << "loaded " << loaded << ", counts checked " << checked << "\n";
 }
 
 } // namespace varnet

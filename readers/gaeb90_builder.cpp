@@ -1,0 +1,145 @@
+// The bill of a GAEB 90 file into the document model, filled as the GAEB 2000 and XML
+// readers fill it, so that a bill prints the same whichever format it came in.
+
+#include "model/model_text.h"
+#include "model/text_util.h"
+#include "readers/gaeb90_reader.h"
+#include "readers/gaeb90_text.h"
+
+namespace varnet {
+
+namespace {
+
+using TItemList = std::vector<std::unique_ptr<TGaebItem>>;
+
+// "07.01.19" becomes "07.01.2019": two-digit years below 70 are this century's.
+std::u16string FullYearDate(std::u16string_view d) {
+    if (d.size() != 8 || d[2] != u'.' || d[5] != u'.') return std::u16string(d);
+    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+        if (d[i] < u'0' || d[i] > u'9') return std::u16string(d);
+    const int yy = (d[6] - u'0') * 10 + (d[7] - u'0');
+    return std::u16string(d.substr(0, 6)) + (yy < 70 ? u"20" : u"19") + std::u16string(d.substr(6));
+}
+
+std::u16string GroupNumber(std::u16string_view raw) {
+    const auto first = raw.find_first_not_of(u'0');
+    if (first == std::u16string_view::npos) return raw.empty() ? u"" : u"0";
+    return std::u16string(raw.substr(first));
+}
+
+void FillTexts(TGaebItem& item, const TGaeb90Text& text) {
+    for (const auto& l : text.ShortLines) {
+        if (!item.KurztextRaw.empty()) item.KurztextRaw += u'\n';
+        item.KurztextRaw += l;
+    }
+    item.Kurztext = Gaeb90ShortText(text.ShortLines);
+    item.KurztextOrig = item.Kurztext;
+    item.LangtextRaw = Gaeb90LongTextRaw(text.LongLines);
+    item.Langtext = Gaeb90LongTextToParas(text.LongLines);
+}
+
+void FillPosition(TGaebItem& item, const TGaeb90Position& p) {
+    item.OZRaw = p.OZField;
+    item.OZ = p.OZ.Display();
+    if (p.QuantityThousandths && !p.QuantityByBidder) {
+        item.Menge = static_cast<double>(*p.QuantityThousandths) / 1000.0;
+        item.HasMenge = true;
+    }
+    item.ME = p.Unit;
+    if (p.UnitPriceThousandths) {
+        item.EP = static_cast<double>(*p.UnitPriceThousandths) / 1000.0;
+        item.HasEP = true;
+    }
+    if (p.TotalCents) {
+        item.GP = static_cast<double>(*p.TotalCents) / 100.0;
+        item.HasGP = true;
+    }
+    // Column 13: "E" is a provisional position without total; "N" and blank are normal.
+    if (p.KindProvisional != u'N' && p.KindProvisional != u' ')
+        item.BedarfRaw = std::u16string(1, p.KindProvisional);
+    if (p.KindProvisional == u'E') {
+        item.Bedarf = u"Bedarfsposition ohne GB";
+        item.Excluded = true;
+    }
+    // Column 12: "G" the base position of an alternative group, "A" one of its alternatives,
+    // which counts in no sum.
+    const std::u16string group = GroupNumber(p.AlternativeGroup);
+    const std::u16string groupText = group.empty() ? u"" : u" (Gruppe " + group + u")";
+    if (p.KindAlternative == u'G') {
+        item.PosLabel = u"Grundposition" + groupText;
+    } else if (p.KindAlternative == u'A') {
+        item.PosLabel = u"Wahlposition" + groupText;
+        item.Excluded = true;
+    }
+    FillTexts(item, p.Text);
+}
+
+void BuildItems(const TGaeb90Entries& entries, TGaebItem* parent, TItemList& list) {
+    for (const auto& entry : entries) {
+        std::unique_ptr<TGaebItem> item;
+        switch (entry->Kind) {
+        case ekArea: {
+            const auto& area = static_cast<const TGaeb90Area&>(*entry);
+            item = std::make_unique<TGaebItem>(gkBereich);
+            item->OZRaw = area.OZField;
+            item->OZ = area.OZ.Display();
+            TGaeb90Text title;
+            title.ShortLines = area.TitleLines;
+            FillTexts(*item, title);
+            break;
+        }
+        case ekPosition:
+            item = std::make_unique<TGaebItem>(gkPosition);
+            FillPosition(*item, static_cast<const TGaeb90Position&>(*entry));
+            break;
+        case ekRemark:
+            item = std::make_unique<TGaebItem>(gkHinweis);
+            FillTexts(*item, static_cast<const TGaeb90Remark&>(*entry).Text);
+            break;
+        case ekPerformance:
+            // The model has no performance descriptions yet; the bill keeps them.
+            continue;
+        }
+        item->Parent = parent;
+        item->Source = entry.get();
+        TGaebItem& added = *item;
+        list.push_back(std::move(item));
+        if (entry->Kind == ekArea)
+            BuildItems(static_cast<const TGaeb90Area&>(*entry).Children, &added, added.Children);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TGaebDoc> BuildGaeb90Document(const TGaeb90Bill& bill) {
+    auto doc = std::make_unique<TGaebDoc>();
+    doc->FileFormat = gfGaeb90;
+    doc->SourceFormat = u"GAEB 90";
+    doc->DP = bill.Phase;
+    doc->LVBez = bill.LVLabel;
+    doc->LVDatum = FullYearDate(bill.LVDate);
+    doc->PrjName = bill.Designation;
+    if (!bill.Client.empty()) doc->AGAdresse.push_back(bill.Client);
+    doc->Waehrung = bill.CurrencyCode;
+    // Code page 850 has no euro sign; writers put "?" in its place.
+    if (doc->Waehrung == u"?" && FindAscii(bill.CurrencyName, u"Euro") != std::u16string::npos)
+        doc->Waehrung = u"EUR";
+    if (bill.VatRateHundredths && *bill.VatRateHundredths > 0)
+        doc->UStSatz = static_cast<double>(*bill.VatRateHundredths) / 100.0;
+
+    TRichBuilder preamble;
+    for (const auto& line : bill.Preamble) {
+        preamble.AddText(line, TRunStyle{});
+        preamble.EndPara();
+    }
+    doc->Vorbemerkungen = preamble.Build();
+
+    for (const auto& run : bill.Mask.Levels)
+        doc->Lens.push_back(static_cast<int>(run.Width));
+    if (bill.Mask.HasPosition) doc->Lens.push_back(static_cast<int>(bill.Mask.Position.Width));
+
+    BuildItems(bill.Entries, nullptr, doc->Items);
+    return doc;
+}
+
+} // namespace varnet

@@ -1,0 +1,97 @@
+#include "readers/gaeb90_text.h"
+
+#include "model/model_text.h"
+#include "model/text_util.h"
+
+namespace varnet {
+
+std::u16string Gaeb90ShortText(const std::vector<std::u16string>& lines) {
+    TRichParas paras;
+    for (const auto& line : lines) {
+        TRichPara p;
+        p.Runs.push_back(MakeRun(line, TRunStyle{}));
+        paras.push_back(std::move(p));
+    }
+    return ParasToPlainText(paras);
+}
+
+namespace {
+
+// Writes the text of one complement line: the apostrophes around the value go; a blank
+// separates caption and value when the value is not empty. The value may span lines.
+class TComplementWriter {
+  public:
+    void Line(std::u16string_view text, std::u16string_view marker, std::u16string& out) {
+        if (marker != FMarker) {
+            FMarker = std::u16string(marker);
+            FInValue = false;
+        }
+        if (marker.empty()) {
+            out += text;
+            return;
+        }
+        for (char16_t c : text) {
+            if (c == u'\'') {
+                if (!FInValue) {
+                    FInValue = true;
+                    FBlankPending = !out.empty() && out.back() != u' ';
+                } else {
+                    FInValue = false;
+                    FBlankPending = false;
+                }
+                continue;
+            }
+            if (FInValue && FBlankPending) {
+                out += u' ';
+                FBlankPending = false;
+            }
+            out += c;
+        }
+    }
+
+  private:
+    std::u16string FMarker;
+    bool FInValue = false;
+    bool FBlankPending = false;
+};
+
+} // namespace
+
+TRichParas Gaeb90LongTextToParas(const std::vector<TGaeb90TextLine>& lines) {
+    TRichBuilder builder;
+    TComplementWriter complements;
+    std::u16string current;
+    bool open = false;
+    auto flush = [&] {
+        builder.AddText(current, TRunStyle{});
+        builder.EndPara();
+        current.clear();
+        open = false;
+    };
+    for (const auto& line : lines) {
+        if (Trim(line.Text).empty()) {
+            if (open) flush();
+            builder.EndPara(); // an empty line is an empty paragraph
+            complements.Line(u"", line.Marker, current);
+            continue;
+        }
+        complements.Line(line.Text, line.Marker, current);
+        open = true;
+        if (line.Text.size() < kGaeb90FullTextLine) flush();
+    }
+    if (open) flush();
+    return builder.Build();
+}
+
+std::u16string Gaeb90LongTextRaw(const std::vector<TGaeb90TextLine>& lines) {
+    std::u16string raw;
+    for (const auto& line : lines) {
+        if (!raw.empty()) raw += u'\n';
+        std::u16string marker = line.Marker;
+        marker.resize(3, u' ');
+        raw += marker + line.Text;
+    }
+    return raw;
+}
+
+} // namespace varnet
