@@ -4,6 +4,7 @@
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/long_text.h"
+#include "readers/p2000_prices.h"
 
 #include <algorithm>
 
@@ -139,6 +140,7 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
         doc->Lens = FLens;
         BuildItems(*lv, nullptr, doc->Items, 0);
     }
+    FinishP2000Money(*doc, Child(lv, u"LVInfo"));
     return doc;
 }
 
@@ -157,6 +159,7 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
                 item->KurztextRaw = child.Val(u"BezTx");
             item->Kurztext = Flatten(item->KurztextRaw);
             item->KurztextOrig = item->Kurztext;
+            ReadP2000AreaMoney(*item, child);
         } else if (SameTextAscii(child.Name, u"Position")) {
             item = std::make_unique<TGaebItem>(gkPosition);
             item->OZRaw = child.Val(u"OZ");
@@ -182,6 +185,7 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             item->Kurztext = Flatten(item->KurztextRaw);
             item->KurztextOrig = item->Kurztext;
             item->Langtext = LongTextToParas(item->LangtextRaw);
+            ReadP2000PositionMoney(*item, child);
         } else if (SameTextAscii(child.Name, u"Hinweis") || SameTextAscii(child.Name, u"ZusText")) {
             item = std::make_unique<TGaebItem>(gkHinweis);
             std::u16string lang;

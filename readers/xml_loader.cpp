@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/xml_code_pages.h"
 #include "readers/xml_markup.h"
+#include "readers/xml_prices.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -326,6 +327,7 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
     doc.Lens.push_back(FItemLen);
 
     WalkBody(FindPath(award, {u"BoQ", u"BoQBody"}), u"", 0, nullptr, doc.Items);
+    FinishXmlMoney(doc, boqInfo);
 }
 
 TGaebItem& TXmlLoader::NewItem(TGaebItemKind kind, const xmlNode* element, TGaebItem* parentItem,
@@ -348,10 +350,12 @@ void TXmlLoader::WalkBody(const xmlNode* body, std::u16string_view parentOZ, std
             area.Kurztext = ParasToPlainText(MarkupToParas(label));
             area.KurztextOrig = area.Kurztext;
             area.KurztextRaw = NodeXml(label);
+            ReadAreaMoney(area, c);
             WalkBody(FindChild(c, u"BoQBody"), area.OZ, level + 1, &area, area.Children);
         } else if (IsElementNamed(c, "Itemlist")) {
             for (const xmlNode* e = c->children; e; e = e->next) {
-                if (IsElementNamed(e, "Item"))
+                // A surcharge position is a position of its own.
+                if (IsElementNamed(e, "Item") || IsElementNamed(e, "MarkupItem"))
                     ReadItem(e, parentOZ, parentItem, list);
                 else if (IsElementNamed(e, "Remark"))
                     ReadRemark(e, parentItem, list);
@@ -391,16 +395,7 @@ void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,
         item.Bedarf = u"Bedarfsposition mit GB";
     }
 
-    if (FindChild(element, u"ALNGroupNo")) {
-        const auto group = ChildText(element, u"ALNGroupNo");
-        const auto serial = ChildText(element, u"ALNSerNo");
-        if (!serial.empty() && serial != u"0") {
-            item.PosLabel = u"Wahlposition (Gruppe " + group + u")";
-            item.Excluded = true;
-        } else {
-            item.PosLabel = u"Grundposition (Gruppe " + group + u")";
-        }
-    }
+    ReadItemMoney(item, element);
     ReadTexts(item, element);
 }
 
