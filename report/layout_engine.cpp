@@ -1,7 +1,9 @@
 // The layout engine of the report: report creation and run, text wrapping with tab stops and
 // over-long words, picture lines, block pagination with its keep rules, and line drawing.
 
-#include "report/report.h"
+#include "report/layout_engine.h"
+
+#include "report/form_fields.h"
 
 #include "model/model_text.h"
 #include "model/text_util.h"
@@ -31,7 +33,7 @@ class TRunLayout {
         : FX(x), FW(w), FSize(size), FLines(lines), FPendingOZ(pendingOZ) {}
 
     void Run(std::u16string_view text, TRunStyle style) {
-        const TPdfFont font = TReport::FontOf(style);
+        const TPdfFont font = FontOf(style);
         std::size_t i = 0;
         while (i < text.size()) {
             char16_t c = text[i];
@@ -185,39 +187,7 @@ TRunStyle Union(TRunStyle a, TRunStyle b) {
 
 } // namespace
 
-TReport::TReport(const TGaebDoc& aDoc, std::u16string_view aSource, bool aFormular)
-    : Pdf(std::make_unique<TPdfDocument>()), Doc(&aDoc), SourceName(aSource) {
-    Prices = Doc->HasPrices();
-    // A bill that carries any price is always printed static.
-    FormMode = aFormular && !Prices;
-    Cur = Doc->Waehrung.empty() ? std::u16string(u"EUR") : Doc->Waehrung;
-    DPText = PhaseName(Doc->DP);
-    if (!Doc->DP.empty()) DPText += u" (DA " + Doc->DP + u")";
-}
-
-TReport::~TReport() = default;
-
-void TReport::Execute(std::u16string_view fileName) {
-    Pdf->Title = std::u16string(Trim(u"LV " + Doc->LVName + u" " + Doc->LVBez));
-    Pdf->Subject = std::u16string(Trim(Doc->PrjBez + u" " + DPText));
-    Pdf->Creator = u"Varnet der Brisoll";
-    NewPage();
-    DrawCover();
-    DrawRemarks();
-    DrawItems(Doc->Items, 0);
-    DrawSummary();
-    FlushHeading();
-    DrawFooters();
-    Pdf->SaveToFile(fileName);
-}
-
-void TReport::NewPage() {
-    Pdf->AddPage();
-    DrawPageHeader();
-    Y = kBodyTop;
-}
-
-TPdfFont TReport::FontOf(TRunStyle style) {
+TPdfFont FontOf(TRunStyle style) {
     bool b = style.Has(rsBold), i = style.Has(rsItalic);
     if (b && i) return pfBoldItalic;
     if (b) return pfBold;
@@ -225,36 +195,40 @@ TPdfFont TReport::FontOf(TRunStyle style) {
     return pfRegular;
 }
 
-std::u16string TReport::FmtMoney(double value) {
-    return FormatGrouped(value, 2);
-}
-std::u16string TReport::FmtQty(double value) {
-    return FormatGrouped(value, 3);
+TLayoutEngine::TLayoutEngine(const TReportFacts& aFacts)
+    : FFacts(&aFacts), FPdf(std::make_unique<TPdfDocument>()) {}
+
+TLayoutEngine::~TLayoutEngine() = default;
+
+void TLayoutEngine::NewPage() {
+    FPdf->AddPage();
+    DrawPageHeader();
+    FY = kBodyTop;
 }
 
-void TReport::LayoutRuns(std::span<const TRun> runs, float x, float w, float size,
-                         TRunStyle extraStyle, TLines& lines, std::u16string& pendingOZ) {
+void TLayoutEngine::LayoutRuns(std::span<const TRun> runs, float x, float w, float size,
+                               TRunStyle extraStyle, TLines& lines, std::u16string& pendingOZ) {
     TRunLayout layout(x, w, size, lines, pendingOZ);
     for (const TRun& run : runs)
         layout.Run(run.Text, Union(run.Style, extraStyle));
     layout.FlushLine();
 }
 
-void TReport::LayoutText(std::u16string_view text, TRunStyle style, float x, float w, float size,
-                         TLines& lines, std::u16string& pendingOZ) {
+void TLayoutEngine::LayoutText(std::u16string_view text, TRunStyle style, float x, float w,
+                               float size, TLines& lines, std::u16string& pendingOZ) {
     TRun run{std::u16string(text), style};
     LayoutRuns(std::span<const TRun>(&run, 1), x, w, size, TRunStyle{}, lines, pendingOZ);
 }
 
-void TReport::LayoutParas(std::span<const TRichPara> paras, float x, float w, float size,
-                          TLines& lines, std::u16string& pendingOZ) {
+void TLayoutEngine::LayoutParas(std::span<const TRichPara> paras, float x, float w, float size,
+                                TLines& lines, std::u16string& pendingOZ) {
     for (const TRichPara& p : paras) {
         if (p.ImgKind == ikNone) {
             LayoutRuns(p.Runs, x, w, size, TRunStyle{}, lines, pendingOZ);
             continue;
         }
         std::int32_t pxW = 0, pxH = 0;
-        std::int32_t idx = Pdf->AddImage(p.ImgKind, p.ImgData, pxW, pxH);
+        std::int32_t idx = FPdf->AddImage(p.ImgKind, p.ImgData, pxW, pxH);
         if (idx < 0) {
             LayoutText(u"[Grafik nicht darstellbar]", TRunStyle{rsItalic}, x, w, size, lines,
                        pendingOZ);
@@ -309,18 +283,40 @@ double FirstNeed(const TLines& lines) {
 
 } // namespace
 
-void TReport::FlushHeading() {
-    if (PendingHead.empty()) return;
+void TLayoutEngine::AddHeading(std::u16string_view oz, std::u16string_view text, float size) {
+    TLines lines;
+    std::u16string pending(oz);
+    LayoutText(text, TRunStyle{rsBold}, kTextX, kTextW, size, lines, pending);
+    double total = 0;
+    for (const TLL& l : FPendingHead)
+        total += l.H; // a heading right above this one
+    for (TLL& l : lines) {
+        l.Kind = lkHead;
+        l.H = static_cast<float>(size * 1.28 + 5);
+        total += l.H;
+    }
+    // A heading needs 60 points of room below it; at the top of a page a new page would only
+    // add an empty one.
+    if (FY + total + 60 > kBodyBottom && FY > kTopSlack) NewPage();
+    // Drawn with the block that follows it, so that both can move to the next page together;
+    // the 7 points below it travel as a gap line.
+    for (TLL& l : lines)
+        FPendingHead.push_back(std::move(l));
+    FPendingHead.push_back(MakeLine(lkGap, 7));
+}
+
+void TLayoutEngine::FlushHeading() {
+    if (FPendingHead.empty()) return;
     TLines head;
-    head.swap(PendingHead);
+    head.swap(FPendingHead);
     EmitLines(head, false);
 }
 
-void TReport::EmitBlock(const TLines& lines, bool keepTogether) {
-    if (!PendingHead.empty() && !lines.empty() && Y > kTopSlack) {
+void TLayoutEngine::EmitBlock(const TLines& lines, bool keepTogether) {
+    if (!FPendingHead.empty() && !lines.empty() && FY > kTopSlack) {
         // Would the block, drawn below the heading, move to the next page or leave its first
         // line(s) behind? Then the heading goes along rather than stand alone at the foot.
-        const double below = Y + SumH(PendingHead);
+        const double below = FY + SumH(FPendingHead);
         const double total = SumH(lines);
         const bool movesWhole = below + total > kBodyBottom && total <= kBodyHeight &&
                                 (keepTogether || kBodyBottom - below < 0.3 * kBodyHeight);
@@ -330,33 +326,33 @@ void TReport::EmitBlock(const TLines& lines, bool keepTogether) {
     EmitLines(lines, keepTogether);
 }
 
-void TReport::EmitLines(const TLines& lines, bool keepTogether) {
+void TLayoutEngine::EmitLines(const TLines& lines, bool keepTogether) {
     const double total = SumH(lines);
     // A block that fits on an empty page moves whole when asked to stay together or when
     // less than 30 % of the body is left; otherwise it starts here and breaks line by line.
-    if (Y + total > kBodyBottom && total <= kBodyHeight &&
-        (keepTogether || kBodyBottom - Y < 0.3 * kBodyHeight))
+    if (FY + total > kBodyBottom && total <= kBodyHeight &&
+        (keepTogether || kBodyBottom - FY < 0.3 * kBodyHeight))
         NewPage();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TLL& l = lines[i];
         double need = l.H;
         if (i == 0 && lines.size() >= 2) need += lines[1].H; // no first line alone at a foot
         if (i + 1 < lines.size() && lines[i + 1].Kind == lkQty) need += lines[i + 1].H;
-        if (Y + need > kBodyBottom && Y > kTopSlack) NewPage();
-        if (l.Kind == lkGap && Y <= kTopSlack) continue; // no gap at the top of a page
+        if (FY + need > kBodyBottom && FY > kTopSlack) NewPage();
+        if (l.Kind == lkGap && FY <= kTopSlack) continue; // no gap at the top of a page
         DrawLine(l);
-        Y = static_cast<float>(static_cast<double>(Y) + l.H);
+        FY = static_cast<float>(static_cast<double>(FY) + l.H);
     }
 }
 
-void TReport::DrawLine(const TLL& l) {
-    TPdfDocument& pdf = *Pdf;
+void TLayoutEngine::DrawLine(const TLL& l) {
+    TPdfDocument& pdf = *FPdf;
     switch (l.Kind) {
     case lkHead:
-        pdf.FillRect(41, Y, 513, l.H, 0.9f);
+        pdf.FillRect(41, FY, 513, l.H, 0.9f);
         [[fallthrough]];
     case lkText: {
-        float y = static_cast<float>(Y + (l.H - l.Size * 1.28) / 2 + l.Size);
+        float y = static_cast<float>(FY + (l.H - l.Size * 1.28) / 2 + l.Size);
         pdf.TextOut(45, y, l.Lbl, pfRegular, 8, 0.4f);
         DrawOZ(pdf, 45, y, l.OZ, pfBold, l.Size);
         for (const TSeg& s : l.Segs)
@@ -364,11 +360,11 @@ void TReport::DrawLine(const TLL& l) {
         break;
     }
     case lkImage:
-        DrawOZ(pdf, 45, Y + 9, l.OZ, pfBold, 9);
-        pdf.DrawImage(l.Img, l.ImgX, Y + 3, l.ImgW, l.ImgH);
+        DrawOZ(pdf, 45, FY + 9, l.OZ, pfBold, 9);
+        pdf.DrawImage(l.Img, l.ImgX, FY + 3, l.ImgW, l.ImgH);
         break;
     case lkQty: {
-        float y = Y + 13;
+        float y = FY + 13;
         DrawOZ(pdf, 45, y, l.OZ, pfBold, 9);
         pdf.TextOut(100, y, TPdfDocument::FitText(l.Lbl, pfItalic, 8, 182), pfItalic, 8, 0.3f);
         pdf.TextRight(352, y, l.Menge, pfRegular, 9, 0);
@@ -381,7 +377,7 @@ void TReport::DrawLine(const TLL& l) {
             pdf.TextRight(550, y, l.GP, pfRegular, 9, 0);
             if (l.GP.empty() && l.Blank) pdf.Line(470, y + 1.5f, 550, y + 1.5f, 0.5f, 0.45f);
         }
-        DrawLineFields(l, y, 9);
+        DrawLineFields(pdf, l, y, 9);
         break;
     }
     case lkGap:
@@ -390,11 +386,11 @@ void TReport::DrawLine(const TLL& l) {
     case lkTotal: {
         const bool total = l.Kind == lkTotal;
         const float s = total ? 10 : 9;
-        const float y = Y + 5 + s;
+        const float y = FY + 5 + s;
         pdf.TextOut(100, y, l.Lbl, pfBold, s, 0);
-        DrawLineFields(l, y, s);
+        DrawLineFields(pdf, l, y, s);
         if (!l.GP.empty()) {
-            pdf.Line(465, Y + 1, 550, Y + 1, total ? 0.9f : 0.5f, 0);
+            pdf.Line(465, FY + 1, 550, FY + 1, total ? 0.9f : 0.5f, 0);
             pdf.TextRight(550, y, l.GP, pfBold, s, 0);
             if (total) {
                 pdf.Line(465, y + 4, 550, y + 4, 0.5f, 0);
@@ -408,13 +404,13 @@ void TReport::DrawLine(const TLL& l) {
     }
     case lkRow: {
         const TPdfFont f = l.Bold ? pfBold : pfRegular;
-        const float y = Y + 12;
+        const float y = FY + 12;
         DrawOZ(pdf, 45 + l.Indent, y, l.OZ, f, 9);
         pdf.TextOut(100 + l.Indent, y, TPdfDocument::FitText(l.Lbl, f, 9, 355 - l.Indent), f, 9, 0);
         pdf.TextRight(550, y, l.GP, f, 9, 0);
         if (l.GP.empty() && l.Blank) pdf.Line(460, y + 2, 550, y + 2, 0.5f, 0.45f);
-        DrawLineFields(l, y, 9);
-        if (!l.Blank) pdf.Line(45, Y + l.H, 550, Y + l.H, 0.2f, 0.75f);
+        DrawLineFields(pdf, l, y, 9);
+        if (!l.Blank) pdf.Line(45, FY + l.H, 550, FY + l.H, 0.2f, 0.75f);
         break;
     }
     }

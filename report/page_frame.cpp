@@ -1,7 +1,7 @@
 // The frame of every page: the header drawn when a page is made and the footers drawn once
 // the page count is final.
 
-#include "report/report.h"
+#include "report/layout_engine.h"
 
 #include "model/text_util.h"
 #include "platform/clock.h"
@@ -28,33 +28,35 @@ std::u16string TodayDDMMYYYY() {
 
 } // namespace
 
-void TReport::DrawPageHeader() {
-    TPdfDocument& pdf = *Pdf;
-    const std::u16string& left = Doc->PrjBez.empty() ? Doc->PrjName : Doc->PrjBez;
+void TLayoutEngine::DrawPageHeader() {
+    TPdfDocument& pdf = *FPdf;
+    const TGaebDoc& doc = *FFacts->Doc;
+    const std::u16string& left = doc.PrjBez.empty() ? doc.PrjName : doc.PrjBez;
     pdf.TextOut(45, 30, TPdfDocument::FitText(left, pfBold, 9, 240), pfBold, 9, 0);
-    std::u16string right = Doc->LVBez;
-    if (!Doc->LVName.empty()) right = u"LV " + Doc->LVName + u" \u2013 " + Doc->LVBez;
+    std::u16string right = doc.LVBez;
+    if (!doc.LVName.empty()) right = u"LV " + doc.LVName + u" \u2013 " + doc.LVBez;
     pdf.TextRight(550, 30, TPdfDocument::FitText(right, pfBold, 9, 250), pfBold, 9, 0);
-    pdf.TextOut(45, 41, DPText, pfRegular, 7.5f, 0.4f);
-    if (!Doc->LVDatum.empty())
-        pdf.TextRight(550, 41, u"Stand: " + Doc->LVDatum, pfRegular, 7.5f, 0.4f);
+    pdf.TextOut(45, 41, FFacts->DPText, pfRegular, 7.5f, 0.4f);
+    if (!doc.LVDatum.empty())
+        pdf.TextRight(550, 41, u"Stand: " + doc.LVDatum, pfRegular, 7.5f, 0.4f);
     pdf.Line(45, 46, 550, 46, 0.8f, 0);
     pdf.TextOut(45, 59, u"OZ", pfBold, 7.5f, 0.3f);
     pdf.TextOut(100, 59, u"Leistungsbeschreibung", pfBold, 7.5f, 0.3f);
     pdf.TextRight(352, 59, u"Menge", pfBold, 7.5f, 0.3f);
     pdf.TextOut(358, 59, u"ME", pfBold, 7.5f, 0.3f);
-    pdf.TextRight(455, 59, u"EP [" + Cur + u"]", pfBold, 7.5f, 0.3f);
-    pdf.TextRight(550, 59, u"GP [" + Cur + u"]", pfBold, 7.5f, 0.3f);
+    pdf.TextRight(455, 59, u"EP [" + FFacts->Cur + u"]", pfBold, 7.5f, 0.3f);
+    pdf.TextRight(550, 59, u"GP [" + FFacts->Cur + u"]", pfBold, 7.5f, 0.3f);
     pdf.Line(45, 63, 550, 63, 0.3f, 0.5f);
 }
 
-void TReport::DrawFooters() {
-    TPdfDocument& pdf = *Pdf;
+void TLayoutEngine::DrawFooters() {
+    TPdfDocument& pdf = *FPdf;
     const std::int32_t n = pdf.PageCount();
-    const std::u16string date = FooterDate.empty() ? TodayDDMMYYYY() : FooterDate;
+    const std::u16string date = FFacts->FooterDate.empty() ? TodayDDMMYYYY() : FFacts->FooterDate;
     const std::u16string credit = u"   \u00B7   erstellt am " + date + u" mit Varnet der Brisoll";
     const float room = std::max(60.0f, 505 - TPdfDocument::TextWidth(credit, pfRegular, 7) - 70);
-    const std::u16string footText = TPdfDocument::FitText(SourceName, pfRegular, 7, room) + credit;
+    const std::u16string footText =
+        TPdfDocument::FitText(FFacts->SourceName, pfRegular, 7, room) + credit;
     const std::u16string total = Num(n, 1);
     for (std::int32_t i = 0; i < n; ++i) {
         pdf.SelectPage(i);

@@ -3,59 +3,75 @@
 
 #include "report/report.h"
 
+#include "report/report_format.h"
+
 #include "model/model_text.h"
 #include "model/text_util.h"
 
 namespace varnet {
 
-namespace {
+TReport::TReport(const TGaebDoc& aDoc, std::u16string_view aSource, bool aFormular)
+    : FFacts(aDoc, aSource, aFormular), FLayout(FFacts), FForm(FFacts.FormMode) {}
 
-constexpr float kTextX = 100;
-constexpr float kTextW = 450;
-
-TLL MakeLine(TLineKind kind, float h) {
-    TLL l;
-    l.Kind = kind;
-    l.H = h;
-    return l;
+void TReport::Execute(std::u16string_view fileName) {
+    const TGaebDoc& doc = Doc();
+    TPdfDocument& pdf = FLayout.Pdf();
+    pdf.Title = std::u16string(Trim(u"LV " + doc.LVName + u" " + doc.LVBez));
+    pdf.Subject = std::u16string(Trim(doc.PrjBez + u" " + FFacts.DPText));
+    pdf.Creator = u"Varnet der Brisoll";
+    FLayout.NewPage();
+    DrawCover();
+    DrawRemarks();
+    DrawItems(doc.Items, 0);
+    DrawSummary();
+    FLayout.FlushHeading();
+    FLayout.DrawFooters();
+    pdf.SaveToFile(fileName);
 }
 
-} // namespace
+std::u16string TReport::FmtMoney(double value) {
+    return FormatGrouped(value, 2);
+}
+std::u16string TReport::FmtQty(double value) {
+    return FormatGrouped(value, 3);
+}
 
 void TReport::DrawCover() {
-    TPdfDocument& pdf = *Pdf;
-    Y = 86;
-    pdf.TextOut(45, Y + 17, u"Leistungsverzeichnis", pfBold, 18, 0);
-    Y += 28;
-    pdf.TextOut(45, Y + 11, PhaseName(Doc->DP), pfRegular, 11, 0.35f);
-    Y += 26;
+    TPdfDocument& pdf = FLayout.Pdf();
+    FLayout.MoveTo(86);
+    pdf.TextOut(45, FLayout.Y() + 17, u"Leistungsverzeichnis", pfBold, 18, 0);
+    FLayout.MoveDown(28);
+    pdf.TextOut(45, FLayout.Y() + 11, PhaseName(Doc().DP), pfRegular, 11, 0.35f);
+    FLayout.MoveDown(26);
 
     TLines rows;
-    std::u16string project = Doc->PrjBez;
-    if (!Doc->PrjName.empty())
-        project = Doc->PrjBez.empty() ? Doc->PrjName : Doc->PrjBez + u" (" + Doc->PrjName + u")";
+    std::u16string project = Doc().PrjBez;
+    if (!Doc().PrjName.empty())
+        project =
+            Doc().PrjBez.empty() ? Doc().PrjName : Doc().PrjBez + u" (" + Doc().PrjName + u")";
     AddCoverRow(u"Projekt", project, rows);
     AddCoverRow(u"Leistungsverzeichnis",
-                Doc->LVName.empty() ? Doc->LVBez : Doc->LVName + u" \u2013 " + Doc->LVBez, rows);
+                Doc().LVName.empty() ? Doc().LVBez : Doc().LVName + u" \u2013 " + Doc().LVBez,
+                rows);
     std::u16string ag;
-    for (std::size_t i = 0; i < Doc->AGAdresse.size(); ++i) {
+    for (std::size_t i = 0; i < Doc().AGAdresse.size(); ++i) {
         if (i > 0) ag += u'\n';
-        ag += Doc->AGAdresse[i];
+        ag += Doc().AGAdresse[i];
     }
     AddCoverRow(u"Auftraggeber", ag, rows);
-    AddCoverRow(u"Vergabenummer", Doc->VergNr, rows);
-    AddCoverRow(u"Datum", Doc->LVDatum, rows);
-    AddCoverRow(u"W\u00E4hrung", Doc->Waehrung, rows);
-    std::u16string format = Doc->SourceFormat;
-    if (!Doc->DP.empty()) format += u", DA " + Doc->DP + u" \u2013 " + PhaseName(Doc->DP);
+    AddCoverRow(u"Vergabenummer", Doc().VergNr, rows);
+    AddCoverRow(u"Datum", Doc().LVDatum, rows);
+    AddCoverRow(u"W\u00E4hrung", Doc().Waehrung, rows);
+    std::u16string format = Doc().SourceFormat;
+    if (!Doc().DP.empty()) format += u", DA " + Doc().DP + u" \u2013 " + PhaseName(Doc().DP);
     AddCoverRow(u"Datenformat", format, rows);
-    AddCoverRow(u"Erstellt mit", Doc->ProgSystem, rows);
-    AddCoverRow(u"Quelldatei", SourceName, rows);
-    EmitBlock(rows, false);
+    AddCoverRow(u"Erstellt mit", Doc().ProgSystem, rows);
+    AddCoverRow(u"Quelldatei", FFacts.SourceName, rows);
+    FLayout.EmitBlock(rows, false);
 
-    Y += 6;
-    pdf.Line(45, Y, 550, Y, 0.8f, 0);
-    Y += 16;
+    FLayout.MoveDown(6);
+    pdf.Line(45, FLayout.Y(), 550, FLayout.Y(), 0.8f, 0);
+    FLayout.MoveDown(16);
 }
 
 void TReport::AddCoverRow(std::u16string_view label, std::u16string_view value, TLines& rows) {
@@ -67,7 +83,7 @@ void TReport::AddCoverRow(std::u16string_view label, std::u16string_view value, 
         std::u16string_view piece = value.substr(
             start, lf == std::u16string_view::npos ? std::u16string_view::npos : lf - start);
         std::u16string pending;
-        LayoutText(piece, TRunStyle{}, 160, 390, 9.5f, rows, pending);
+        FLayout.LayoutText(piece, TRunStyle{}, 160, 390, 9.5f, rows, pending);
         if (lf == std::u16string_view::npos) break;
         start = lf + 1;
     }
@@ -75,36 +91,14 @@ void TReport::AddCoverRow(std::u16string_view label, std::u16string_view value, 
     rows.push_back(MakeLine(lkGap, 4));
 }
 
-void TReport::AddHeading(std::u16string_view oz, std::u16string_view text, float size) {
-    TLines lines;
-    std::u16string pending(oz);
-    LayoutText(text, TRunStyle{rsBold}, kTextX, kTextW, size, lines, pending);
-    double total = 0;
-    for (const TLL& l : PendingHead)
-        total += l.H; // a heading right above this one
-    for (TLL& l : lines) {
-        l.Kind = lkHead;
-        l.H = static_cast<float>(size * 1.28 + 5);
-        total += l.H;
-    }
-    // A heading needs 60 points of room below it; at the top of a page a new page would only
-    // add an empty one.
-    if (Y + total + 60 > kBodyBottom && Y > kTopSlack) NewPage();
-    // Drawn with the block that follows it, so that both can move to the next page together;
-    // the 7 points below it travel as a gap line.
-    for (TLL& l : lines)
-        PendingHead.push_back(std::move(l));
-    PendingHead.push_back(MakeLine(lkGap, 7));
-}
-
 void TReport::DrawRemarks() {
-    if (Doc->Vorbemerkungen.empty()) return;
-    AddHeading(u"", u"Vorbemerkungen", 10.5f);
+    if (Doc().Vorbemerkungen.empty()) return;
+    FLayout.AddHeading(u"", u"Vorbemerkungen", 10.5f);
     TLines lines;
     std::u16string pending;
-    LayoutParas(Doc->Vorbemerkungen, kTextX, kTextW, 9, lines, pending);
-    EmitBlock(lines, false);
-    Y += 14;
+    FLayout.LayoutParas(Doc().Vorbemerkungen, kTextX, kTextW, 9, lines, pending);
+    FLayout.EmitBlock(lines, false);
+    FLayout.MoveDown(14);
 }
 
 void TReport::DrawItems(const TItemList& list, int depth) {
@@ -124,24 +118,24 @@ void TReport::DrawItems(const TItemList& list, int depth) {
 }
 
 void TReport::DrawArea(const TGaebItem& item, int depth) {
-    AddHeading(item.OZ, item.Kurztext, depth == 0 ? 10.5f : 9.5f);
+    FLayout.AddHeading(item.OZ, item.Kurztext, depth == 0 ? 10.5f : 9.5f);
     DrawItems(item.Children, depth + 1);
     TLL sum = MakeLine(lkSum, 22);
     sum.Lbl = TPdfDocument::FitText(u"Summe " + item.OZ + u" " + item.Kurztext, pfBold, 9, 355);
-    if (Prices)
+    if (FFacts.Prices)
         sum.GP = FmtMoney(item.Total());
     else
         sum.Blank = true;
-    FormAreaSum(item, sum);
-    EmitBlock(TLines{std::move(sum)}, false);
-    Y += 14;
+    FForm.FormAreaSum(item, sum);
+    FLayout.EmitBlock(TLines{std::move(sum)}, false);
+    FLayout.MoveDown(14);
 }
 
 void TReport::DrawPosition(const TGaebItem& item) {
     TLines lines;
     std::u16string pending = item.OZ;
     if (!item.Kurztext.empty())
-        LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
+        FLayout.LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
 
     // The long text often repeats the short text as its first paragraph: print it once.
     std::span<const TRichPara> longText = item.Langtext;
@@ -150,7 +144,7 @@ void TReport::DrawPosition(const TGaebItem& item) {
         longText = longText.subspan(1);
     if (!longText.empty()) {
         if (!item.Kurztext.empty()) lines.push_back(MakeLine(lkGap, 3));
-        LayoutParas(longText, kTextX, kTextW, 9, lines, pending);
+        FLayout.LayoutParas(longText, kTextX, kTextW, 9, lines, pending);
     }
 
     TLL qty = MakeLine(lkQty, 19.52f);
@@ -160,73 +154,74 @@ void TReport::DrawPosition(const TGaebItem& item) {
     if (item.HasEP) qty.EP = FmtMoney(item.EP);
     double v = 0;
     if (item.PosTotal(v)) qty.GP = FmtMoney(v);
-    qty.Blank = !Prices;
+    qty.Blank = !FFacts.Prices;
     qty.NoGP = item.Excluded;
     qty.Lbl = item.Bedarf;
     if (!item.PosLabel.empty())
         qty.Lbl = item.Bedarf.empty() ? item.PosLabel : item.Bedarf + u", " + item.PosLabel;
-    FormPosition(item, qty);
+    FForm.FormPosition(item, qty);
     lines.push_back(std::move(qty));
 
-    EmitBlock(lines, false);
-    Y += 9;
+    FLayout.EmitBlock(lines, false);
+    FLayout.MoveDown(9);
 }
 
 void TReport::DrawNote(const TGaebItem& item) {
     TLines lines;
     std::u16string pending; // notes show no OZ
     if (!item.Kurztext.empty())
-        LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
-    LayoutParas(item.Langtext, kTextX, kTextW, 9, lines, pending);
+        FLayout.LayoutText(item.Kurztext, TRunStyle{rsBold}, kTextX, kTextW, 9, lines, pending);
+    FLayout.LayoutParas(item.Langtext, kTextX, kTextW, 9, lines, pending);
     if (!lines.empty())
-        EmitBlock(lines, false);
+        FLayout.EmitBlock(lines, false);
     else
-        FlushHeading(); // keeps the heading above the note's space
-    Y += 10;
+        FLayout.FlushHeading(); // keeps the heading above the note's space
+    FLayout.MoveDown(10);
 }
 
 void TReport::DrawSummary() {
     bool hasArea = false;
-    for (const auto& item : Doc->Items)
+    for (const auto& item : Doc().Items)
         if (item->Kind == gkBereich) hasArea = true;
 
-    NewPage();
-    AddHeading(u"", u"Zusammenstellung", 10.5f);
+    FLayout.NewPage();
+    FLayout.AddHeading(u"", u"Zusammenstellung", 10.5f);
     TLines lines;
-    if (hasArea) AddSummaryRows(Doc->Items, 0, lines);
+    if (hasArea) AddSummaryRows(Doc().Items, 0, lines);
     lines.push_back(MakeLine(lkGap, 10));
 
     TLL net = MakeLine(lkTotal, 26);
     net.Lbl = u"Gesamtsumme netto";
-    if (Prices)
-        net.GP = FmtMoney(Doc->Total());
+    if (FFacts.Prices)
+        net.GP = FmtMoney(Doc().Total());
     else
         net.Blank = true;
-    if (Prices) {
+    if (FFacts.Prices) {
         lines.push_back(std::move(net));
     } else {
         TLL vat = MakeLine(lkSum, 22);
         vat.Blank = true;
-        vat.Lbl = FormMode ? u"zzgl. Umsatzsteuer" : u"zzgl. Umsatzsteuer  ______ %";
+        vat.Lbl = FFacts.FormMode ? u"zzgl. Umsatzsteuer" : u"zzgl. Umsatzsteuer  ______ %";
         TLL gross = MakeLine(lkTotal, 26);
         gross.Lbl = u"Gesamtsumme brutto";
         gross.Blank = true;
-        FormSummaryTotals(net, vat, gross);
+        FForm.FormSummaryTotals(Doc().Items, net, vat, gross);
         lines.push_back(std::move(net));
         lines.push_back(std::move(vat));
         lines.push_back(std::move(gross));
     }
-    EmitBlock(lines, true);
-    if (Prices) return; // a priced bill shows the net total only
+    FLayout.EmitBlock(lines, true);
+    if (FFacts.Prices) return; // a priced bill shows the net total only
 
-    if (Y + 90 > kBodyBottom) NewPage();
-    Y += 60;
-    TPdfDocument& pdf = *Pdf;
-    pdf.Line(45, Y, 245, Y, 0.5f, 0);
-    pdf.TextOut(45, Y + 10, u"Ort, Datum", pfRegular, 7.5f, 0.4f);
-    DrawSignatureField();
-    pdf.Line(320, Y, 550, Y, 0.5f, 0);
-    pdf.TextOut(320, Y + 10, u"Unterschrift / Firmenstempel des Bieters", pfRegular, 7.5f, 0.4f);
+    if (FLayout.Y() + 90 > kBodyBottom) FLayout.NewPage();
+    FLayout.MoveDown(60);
+    TPdfDocument& pdf = FLayout.Pdf();
+    const float y = FLayout.Y();
+    pdf.Line(45, y, 245, y, 0.5f, 0);
+    pdf.TextOut(45, y + 10, u"Ort, Datum", pfRegular, 7.5f, 0.4f);
+    FForm.DrawSignatureField(pdf, y);
+    pdf.Line(320, y, 550, y, 0.5f, 0);
+    pdf.TextOut(320, y + 10, u"Unterschrift / Firmenstempel des Bieters", pfRegular, 7.5f, 0.4f);
 }
 
 void TReport::AddSummaryRows(const TItemList& list, int depth, TLines& lines) {
@@ -237,11 +232,11 @@ void TReport::AddSummaryRows(const TItemList& list, int depth, TLines& lines) {
         row.Lbl = item->Kurztext;
         row.Indent = static_cast<float>(12 * depth);
         row.Bold = depth == 0;
-        if (Prices)
+        if (FFacts.Prices)
             row.GP = FmtMoney(item->Total());
         else
             row.Blank = true;
-        FormSummaryRow(*item, row);
+        FForm.FormSummaryRow(*item, row);
         lines.push_back(std::move(row));
         AddSummaryRows(item->Children, depth + 1, lines);
     }

@@ -84,7 +84,7 @@ class FormReport : public ::testing::Test {
     }
     std::map<std::u16string, FieldView> ByName() const {
         std::map<std::u16string, FieldView> m;
-        const auto& fields = report_->Pdf->Fields();
+        const auto& fields = report_->Pdf().Fields();
         for (std::size_t i = 0; i < fields.size(); ++i)
             m[fields[i]->Name] = {fields[i].get(), i};
         return m;
@@ -96,7 +96,7 @@ TEST_F(FormReport, NamesFieldsAcrossTheWholeBillInDrawingOrder) {
     auto doc = MakeFormBill();
     Run(*doc, true);
     std::vector<std::u16string> names;
-    for (const auto& f : report_->Pdf->Fields())
+    for (const auto& f : report_->Pdf().Fields())
         names.push_back(f->Name);
     const std::vector<std::u16string> expected{
         u"EP_1",      u"GP_1",    u"EP_2",     u"GP_2", u"Summe_1", u"EP_3",      u"EP_4",
@@ -196,7 +196,7 @@ TEST_F(FormReport, FieldsHaveTheirGeometryAndAttributes) {
     EXPECT_TRUE(rate.Calc.empty());
     EXPECT_EQ(rate.Format, u"AFNumber_Format(0, 2, 0, 0, \"\", false);");
     EXPECT_EQ(rate.Keystroke, u"AFNumber_Keystroke(1, 2, 0, 0, \"\", false);");
-    const auto& page = *report_->Pdf->Pages()[static_cast<std::size_t>(rate.Page)];
+    const auto& page = *report_->Pdf().Pages()[static_cast<std::size_t>(rate.Page)];
     EXPECT_NE(page.Content.find("(%) Tj"), std::string::npos);
 
     const TPdfField& place = *f[u"Ort_Datum"].f;
@@ -213,7 +213,7 @@ TEST_F(FormReport, FieldsHaveTheirGeometryAndAttributes) {
 TEST_F(FormReport, NoFieldsForAStaticReportOrAnyPrice) {
     auto doc = MakeFormBill();
     Run(*doc, false);
-    EXPECT_TRUE(report_->Pdf->Fields().empty()) << "static report";
+    EXPECT_TRUE(report_->Pdf().Fields().empty()) << "static report";
 
     // One unit price anywhere, or one stored total, makes the whole bill static.
     for (const bool total : {false, true}) {
@@ -227,9 +227,9 @@ TEST_F(FormReport, NoFieldsForAStaticReportOrAnyPrice) {
             p2.HasEP = true;
         }
         TReport& r = Run(*priced, true);
-        EXPECT_FALSE(r.FormMode);
-        EXPECT_TRUE(r.Pdf->Fields().empty()) << "priced by " << (total ? "GP" : "EP");
-        EXPECT_EQ(r.PosNo, 0);
+        EXPECT_FALSE(r.Facts().FormMode);
+        EXPECT_TRUE(r.Pdf().Fields().empty()) << "priced by " << (total ? "GP" : "EP");
+        EXPECT_EQ(r.Form().PositionCount(), 0);
     }
 }
 
@@ -237,10 +237,10 @@ TEST_F(FormReport, FieldNamesOfSkipsNotesAndExcludedPositions) {
     auto doc = MakeFormBill();
     TReport& r = Run(*doc, true);
     const std::vector<std::u16string> inner{u"GP_1", u"GP_2"};
-    EXPECT_EQ(r.FieldNamesOf(doc->Items[0]->Children[0]->Children), inner);
+    EXPECT_EQ(r.Form().FieldNamesOf(doc->Items[0]->Children[0]->Children), inner);
     const std::vector<std::u16string> outer{u"Summe_1", u"GP_4"};
-    EXPECT_EQ(r.FieldNamesOf(doc->Items[0]->Children), outer);
-    EXPECT_TRUE(r.FieldNamesOf(doc->Items[1]->Children).empty());
+    EXPECT_EQ(r.Form().FieldNamesOf(doc->Items[0]->Children), outer);
+    EXPECT_TRUE(r.Form().FieldNamesOf(doc->Items[1]->Children).empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Wrapping, tab stops, pictures and the keep rules of block pagination.
 
-#include "report/report.h"
+#include "report/layout_engine.h"
 #include "report_test_util.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +15,18 @@ using test::MakePng;
 class LayoutTest : public ::testing::Test {
   protected:
     TGaebDoc doc;
-    TReport report{doc, u"test.x83", false};
+    TReportFacts facts{doc, u"test.x83", false};
+    TLayoutEngine layout{facts};
     TLines lines;
     std::u16string pending;
 
-    void SetUp() override { report.NewPage(); }
+    void SetUp() override { layout.NewPage(); }
 
     static float Width(std::u16string_view s, TPdfFont f = pfRegular, float size = 9) {
         return TPdfDocument::TextWidth(s, f, size);
     }
     void Layout(std::u16string_view text, float w = 450, float size = 9) {
-        report.LayoutText(text, TRunStyle{}, 100, w, size, lines, pending);
+        layout.LayoutText(text, TRunStyle{}, 100, w, size, lines, pending);
     }
     static TLines TextLines(int n, float h) {
         TLines ls(static_cast<std::size_t>(n));
@@ -51,7 +52,7 @@ TEST_F(LayoutTest, TabStopsEvery36PointsStrictlyRightOfTheCursor) {
     };
     for (const auto& c : cases) {
         lines.clear();
-        report.LayoutText(c.text, TRunStyle{}, 100, 450, 10, lines, pending);
+        layout.LayoutText(c.text, TRunStyle{}, 100, 450, 10, lines, pending);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_FLOAT_EQ(lines[0].Segs.back().X, c.xOfLast);
         EXPECT_EQ(lines[0].Segs.back().Text, u"X");
@@ -126,7 +127,7 @@ TEST_F(LayoutTest, FirstCharacterWiderThanTheColumnStillGoesOnTheLine) {
 TEST_F(LayoutTest, SegmentsJoinInOneStyleAndSplitAtStyleChanges) {
     const TRun runs[] = {
         {u"ab cd ", TRunStyle{}}, {u"fett", TRunStyle{rsBold}}, {u"normal", TRunStyle{}}};
-    report.LayoutRuns(runs, 100, 450, 9, TRunStyle{}, lines, pending);
+    layout.LayoutRuns(runs, 100, 450, 9, TRunStyle{}, lines, pending);
     ASSERT_EQ(lines.size(), 1u);
     const auto& segs = lines[0].Segs;
     ASSERT_EQ(segs.size(), 3u);
@@ -139,14 +140,14 @@ TEST_F(LayoutTest, SegmentsJoinInOneStyleAndSplitAtStyleChanges) {
 
 TEST_F(LayoutTest, AStyleChangeInsideAWordMayBreakBetweenItsParts) {
     const TRun runs[] = {{u"Haupt", TRunStyle{}}, {u"wort", TRunStyle{rsItalic}}};
-    report.LayoutRuns(runs, 100, Width(u"Haupt") + 1, 9, TRunStyle{}, lines, pending);
+    layout.LayoutRuns(runs, 100, Width(u"Haupt") + 1, 9, TRunStyle{}, lines, pending);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].Segs[0].Text, u"wort");
 }
 
 TEST_F(LayoutTest, ExtraStyleIsAddedToEveryRun) {
     const TRun runs[] = {{u"a", TRunStyle{rsItalic}}};
-    report.LayoutRuns(runs, 100, 450, 9, TRunStyle{rsBold}, lines, pending);
+    layout.LayoutRuns(runs, 100, 450, 9, TRunStyle{rsBold}, lines, pending);
     EXPECT_EQ(lines[0].Segs[0].Style, (TRunStyle{rsBold, rsItalic}));
 }
 
@@ -154,7 +155,7 @@ TEST_F(LayoutTest, EmptyParagraphGivesOneEmptyLineAndPendingOZGoesToTheFirstLine
     pending = u"01.0010";
     TRichParas paras(2);
     paras[1].Runs.push_back({u"Text", TRunStyle{}});
-    report.LayoutParas(paras, 100, 450, 9, lines, pending);
+    layout.LayoutParas(paras, 100, 450, 9, lines, pending);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].Segs.empty());
     EXPECT_FLOAT_EQ(lines[0].H, 9 * 1.28f);
@@ -184,7 +185,7 @@ TEST_F(LayoutTest, PicturesAreScaledToTheColumnAndAtMostThreeQuartersOfTheBody) 
         paras[0].ImgH = c.ptH;
         lines.clear();
         pending = u"OZ";
-        report.LayoutParas(paras, 100, 450, 9, lines, pending);
+        layout.LayoutParas(paras, 100, 450, 9, lines, pending);
         ASSERT_EQ(lines.size(), 1u);
         const TLL& l = lines[0];
         EXPECT_EQ(l.Kind, lkImage);
@@ -201,7 +202,7 @@ TEST_F(LayoutTest, UnusablePictureBecomesAnItalicPlaceholder) {
     TRichParas paras(1);
     paras[0].ImgKind = ikPng;
     paras[0].ImgData = {1, 2, 3};
-    report.LayoutParas(paras, 100, 450, 9, lines, pending);
+    layout.LayoutParas(paras, 100, 450, 9, lines, pending);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].Kind, lkText);
     ASSERT_EQ(lines[0].Segs.size(), 1u);
@@ -215,10 +216,10 @@ TEST_F(LayoutTest, GapLineAtTheTopOfAPageIsDropped) {
     TLines block = TextLines(2, 12);
     block[0].Kind = lkGap;
     block[0].H = 10;
-    report.EmitBlock(block, false);
-    EXPECT_FLOAT_EQ(report.Y, 78 + 12);
-    report.EmitBlock(block, false); // below the top the gap counts
-    EXPECT_FLOAT_EQ(report.Y, 78 + 12 + 10 + 12);
+    layout.EmitBlock(block, false);
+    EXPECT_FLOAT_EQ(layout.Y(), 78 + 12);
+    layout.EmitBlock(block, false); // below the top the gap counts
+    EXPECT_FLOAT_EQ(layout.Y(), 78 + 12 + 10 + 12);
 }
 
 TEST_F(LayoutTest, ThirtyPercentRuleMovesOrStartsABlock) {
@@ -235,57 +236,60 @@ TEST_F(LayoutTest, ThirtyPercentRuleMovesOrStartsABlock) {
     };
     for (const auto& c : cases) {
         TGaebDoc d;
-        TReport r(d, u"x", false);
+        TReportFacts caseFacts(d, u"x", false);
+        TLayoutEngine r(caseFacts);
         r.NewPage();
-        r.Y = c.y;
+        r.MoveTo(c.y);
         r.EmitBlock(TextLines(25, 12), c.keep);
-        EXPECT_EQ(r.Pdf->PageCount(), c.pagesAfter) << c.y;
-        EXPECT_NEAR(r.Y, c.yAfter, 0.01) << c.y;
+        EXPECT_EQ(r.Pdf().PageCount(), c.pagesAfter) << c.y;
+        EXPECT_NEAR(r.Y(), c.yAfter, 0.01) << c.y;
     }
 }
 
 TEST_F(LayoutTest, BlockTallerThanTheBodyNeverMovesWhole) {
-    report.Y = 500;
-    report.EmitBlock(TextLines(70, 12), true); // 840 points
+    layout.MoveTo(500);
+    layout.EmitBlock(TextLines(70, 12), true); // 840 points
     // 24 lines go onto the current page, the other 46 onto the next; moved whole, the block
     // would have needed two further pages.
-    EXPECT_EQ(report.Pdf->PageCount(), 2);
+    EXPECT_EQ(layout.Pdf().PageCount(), 2);
 }
 
 TEST_F(LayoutTest, FirstLineIsNeverLeftAloneAtThePageFoot) {
-    report.Y = static_cast<float>(kBodyBottom - 20);
-    report.EmitBlock(TextLines(70, 12), false);
+    layout.MoveTo(static_cast<float>(kBodyBottom - 20));
+    layout.EmitBlock(TextLines(70, 12), false);
     // The first line alone would fit (12 < 20) but not with the second.
-    const TPdfDocument& pdf = *report.Pdf;
+    const TPdfDocument& pdf = layout.Pdf();
     EXPECT_EQ(pdf.PageCount(), 3);
     TGaebDoc d;
-    TReport single(d, u"x", false);
+    TReportFacts singleFacts(d, u"x", false);
+    TLayoutEngine single(singleFacts);
     single.NewPage();
-    single.Y = static_cast<float>(kBodyBottom - 20);
+    single.MoveTo(static_cast<float>(kBodyBottom - 20));
     single.EmitBlock(TextLines(1, 12), false);
-    EXPECT_EQ(single.Pdf->PageCount(), 1);
+    EXPECT_EQ(single.Pdf().PageCount(), 1);
 }
 
 TEST_F(LayoutTest, QuantityLineIsNeverSeparatedFromTheLineAbove) {
     for (TLineKind last : {lkQty, lkText}) {
         TGaebDoc d;
-        TReport r(d, u"x", false);
+        TReportFacts caseFacts(d, u"x", false);
+        TLayoutEngine r(caseFacts);
         r.NewPage();
-        r.Y = 500;
+        r.MoveTo(500);
         TLines block = TextLines(25, 12);
         block.back().Kind = last;
         block.back().H = 19.52f;
         r.EmitBlock(block, false);
-        EXPECT_EQ(r.Pdf->PageCount(), 2);
+        EXPECT_EQ(r.Pdf().PageCount(), 2);
         // Line 23 would fit at 776 alone; with the quantity line it moves along.
-        EXPECT_NEAR(r.Y, last == lkQty ? 78 + 12 + 19.52 : 78 + 19.52, 0.01);
+        EXPECT_NEAR(r.Y(), last == lkQty ? 78 + 12 + 19.52 : 78 + 19.52, 0.01);
     }
 }
 
 TEST_F(LayoutTest, LineTallerThanTheBodyIsDrawnAtTheTopAllTheSame) {
-    report.EmitBlock(TextLines(1, 800), false);
-    EXPECT_EQ(report.Pdf->PageCount(), 1);
-    EXPECT_FLOAT_EQ(report.Y, 878);
+    layout.EmitBlock(TextLines(1, 800), false);
+    EXPECT_EQ(layout.Pdf().PageCount(), 1);
+    EXPECT_FLOAT_EQ(layout.Y(), 878);
 }
 
 TEST_F(LayoutTest, HeadingNeedsSixtyPointsBelowIt) {
@@ -296,13 +300,14 @@ TEST_F(LayoutTest, HeadingNeedsSixtyPointsBelowIt) {
     } cases[] = {{h + 59, 2}, {h + 61, 1}};
     for (const auto& c : cases) {
         TGaebDoc d;
-        TReport r(d, u"x", false);
+        TReportFacts caseFacts(d, u"x", false);
+        TLayoutEngine r(caseFacts);
         r.NewPage();
-        r.Y = static_cast<float>(kBodyBottom - c.room);
+        r.MoveTo(static_cast<float>(kBodyBottom - c.room));
         r.AddHeading(u"01", u"Erdarbeiten", 10.5f);
         r.FlushHeading();
-        EXPECT_EQ(r.Pdf->PageCount(), c.pages) << c.room;
-        EXPECT_EQ(test::PageShowing(*r.Pdf, u"Erdarbeiten"), c.pages - 1);
+        EXPECT_EQ(r.Pdf().PageCount(), c.pages) << c.room;
+        EXPECT_EQ(test::PageShowing(r.Pdf(), u"Erdarbeiten"), c.pages - 1);
     }
 }
 
@@ -328,26 +333,27 @@ TEST_F(LayoutTest, HeadingGoesAlongWhenTheBlockBelowItMoves) {
     };
     for (auto& c : cases) {
         TGaebDoc d;
-        TReport r(d, u"x", false);
+        TReportFacts caseFacts(d, u"x", false);
+        TLayoutEngine r(caseFacts);
         r.NewPage();
-        r.Y = static_cast<float>(kBodyBottom - h - 7 - 100);
+        r.MoveTo(static_cast<float>(kBodyBottom - h - 7 - 100));
         r.AddHeading(u"01", u"Erdarbeiten", 10.5f);
-        ASSERT_EQ(r.Pdf->PageCount(), 1) << c.what; // the 60 points are there
+        ASSERT_EQ(r.Pdf().PageCount(), 1) << c.what; // the 60 points are there
         r.EmitBlock(c.block, false);
-        EXPECT_EQ(test::PageShowing(*r.Pdf, u"Erdarbeiten"), c.headingPage) << c.what;
-        EXPECT_EQ(r.Pdf->PageCount(), c.headingPage + 1) << c.what;
+        EXPECT_EQ(test::PageShowing(r.Pdf(), u"Erdarbeiten"), c.headingPage) << c.what;
+        EXPECT_EQ(r.Pdf().PageCount(), c.headingPage + 1) << c.what;
     }
 }
 
 TEST_F(LayoutTest, HeadingLinesGetTouchingBands) {
-    report.AddHeading(u"01", std::u16string(300, u'x'), 9.5f);
-    report.FlushHeading();
-    const std::string& c = report.Pdf->Pages()[0]->Content;
+    layout.AddHeading(u"01", std::u16string(300, u'x'), 9.5f);
+    layout.FlushHeading();
+    const std::string& c = layout.Pdf().Pages()[0]->Content;
     std::size_t bands = 0;
     for (auto p = c.find(" re f"); p != std::string::npos; p = c.find(" re f", p + 1))
         ++bands;
     EXPECT_GE(bands, 2u);
-    EXPECT_NEAR(report.Y, 78 + bands * (9.5 * 1.28 + 5) + 7, 0.01);
+    EXPECT_NEAR(layout.Y(), 78 + bands * (9.5 * 1.28 + 5) + 7, 0.01);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/text_util.h"
 #include "report/report.h"
+#include "report/report_format.h"
 #include "report_test_util.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +41,9 @@ TEST(ReportFormat, MoneyQuantitiesAndUnits) {
     EXPECT_EQ(NormUnit(u"m\u00B2"), u"m\u00B2");
     EXPECT_EQ(NormUnit(u"m22"), u"m22");
     EXPECT_EQ(NormUnit(u"Stk"), u"Stk");
-    EXPECT_EQ(TReport::FontOf(TRunStyle{rsBold, rsItalic, rsUnderline}), pfBoldItalic);
-    EXPECT_EQ(TReport::FontOf(TRunStyle{rsUnderline}), pfRegular);
-    EXPECT_EQ(TReport::FontOf(TRunStyle{rsItalic}), pfItalic);
+    EXPECT_EQ(FontOf(TRunStyle{rsBold, rsItalic, rsUnderline}), pfBoldItalic);
+    EXPECT_EQ(FontOf(TRunStyle{rsUnderline}), pfRegular);
+    EXPECT_EQ(FontOf(TRunStyle{rsItalic}), pfItalic);
 }
 
 TEST(ReportCreation, PricesFormModeCurrencyAndPhaseText) {
@@ -69,10 +70,10 @@ TEST(ReportCreation, PricesFormModeCurrencyAndPhaseText) {
             p.HasEP = true;
         }
         TReport r(doc, u"a.x83", c.formular);
-        EXPECT_EQ(r.Prices, c.priced);
-        EXPECT_EQ(r.FormMode, c.formMode);
-        EXPECT_EQ(r.Cur, c.cur);
-        EXPECT_EQ(r.DPText, c.dpText);
+        EXPECT_EQ(r.Facts().Prices, c.priced);
+        EXPECT_EQ(r.Facts().FormMode, c.formMode);
+        EXPECT_EQ(r.Facts().Cur, c.cur);
+        EXPECT_EQ(r.Facts().DPText, c.dpText);
     }
 }
 
@@ -81,12 +82,12 @@ class ContentTest : public ::testing::Test {
     TGaebDoc doc;
     std::unique_ptr<TReport> report;
 
-    TReport& Start(bool formular = false) {
-        report = std::make_unique<TReport>(doc, u"quelle.x83", formular);
-        report->NewPage();
+    TReport& Start(bool formular = false, std::u16string_view source = u"quelle.x83") {
+        report = std::make_unique<TReport>(doc, source, formular);
+        report->Layout().NewPage();
         return *report;
     }
-    const TPdfDocument& Pdf() const { return *report->Pdf; }
+    const TPdfDocument& Pdf() const { return report->Pdf(); }
 };
 
 TEST_F(ContentTest, CoverRowsLeaveOutBlankValuesAndSplitLines) {
@@ -133,7 +134,7 @@ TEST_F(ContentTest, ShortTextRepeatedInTheLongTextIsPrintedOnce) {
     EXPECT_EQ(CountShown(Pdf(), u"m\u00B2"), 1);
     EXPECT_EQ(CountShown(Pdf(), u"3,000"), 1);
     // short text line, gap, long text line, quantity line, then 9 after the block
-    EXPECT_NEAR(report->Y, 78 + 11.52 + 3 + 11.52 + 19.52 + 9, 0.01);
+    EXPECT_NEAR(report->Layout().Y(), 78 + 11.52 + 3 + 11.52 + 19.52 + 9, 0.01);
 }
 
 TEST_F(ContentTest, PositionWithoutTextsShowsItsOZOnTheQuantityLine) {
@@ -141,7 +142,7 @@ TEST_F(ContentTest, PositionWithoutTextsShowsItsOZOnTheQuantityLine) {
     p.HasMenge = false;
     Start().DrawPosition(p);
     EXPECT_EQ(PageShowing(Pdf(), u"9.99"), 0);
-    EXPECT_NEAR(report->Y, 78 + 19.52 + 9, 0.01);
+    EXPECT_NEAR(report->Layout().Y(), 78 + 19.52 + 9, 0.01);
     // No prices: write-in rules for EP and GP.
     EXPECT_NE(Pdf().Pages()[0]->Content.find("385 "), std::string::npos);
     EXPECT_NE(Pdf().Pages()[0]->Content.find("470 "), std::string::npos);
@@ -193,9 +194,9 @@ TEST_F(ContentTest, NoteShowsNoOZAndAdvancesEvenWithoutText) {
     TGaebItem empty(gkHinweis);
     Start().DrawNote(*note);
     EXPECT_EQ(PageShowing(Pdf(), u"77"), -1);
-    EXPECT_NEAR(report->Y, 78 + 11.52 + 10, 0.01);
+    EXPECT_NEAR(report->Layout().Y(), 78 + 11.52 + 10, 0.01);
     report->DrawNote(empty);
-    EXPECT_NEAR(report->Y, 78 + 11.52 + 20, 0.01);
+    EXPECT_NEAR(report->Layout().Y(), 78 + 11.52 + 20, 0.01);
 }
 
 TEST_F(ContentTest, SummaryWithoutPricesHasVatGrossAndSignature) {
@@ -236,12 +237,11 @@ TEST_F(ContentTest, SummaryWithPricesEndsAtTheNetTotal) {
 }
 
 TEST_F(ContentTest, FootersNumberEveryPageAndShortenTheSourceName) {
-    TReport& r = Start();
-    r.SourceName = std::u16string(300, u'n') + u".x83";
-    r.FooterDate = u"05.03.2024";
-    r.NewPage();
-    r.NewPage();
-    r.DrawFooters();
+    TReport& r = Start(false, std::u16string(300, u'n') + u".x83");
+    r.SetFooterDate(u"05.03.2024");
+    r.Layout().NewPage();
+    r.Layout().NewPage();
+    r.Layout().DrawFooters();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(PageShowing(Pdf(), u"Seite " + FromAscii(std::to_string(i + 1)) + u" von 3"), i);
     const std::string& c = Pdf().Pages()[2]->Content;
@@ -254,7 +254,7 @@ TEST_F(ContentTest, FootersNumberEveryPageAndShortenTheSourceName) {
 }
 
 TEST_F(ContentTest, TodayIsTheFooterDateByDefault) {
-    Start().DrawFooters();
+    Start().Layout().DrawFooters();
     const std::string& c = Pdf().Pages()[0]->Content;
     const auto at = c.find(" mit Varnet der Brisoll) Tj");
     ASSERT_NE(at, std::string::npos);
@@ -269,11 +269,11 @@ TEST_F(ContentTest, PricedBillGetsNoFieldsEvenWhenAFormIsAsked) {
     p.EP = 1;
     p.HasEP = true;
     TReport r(doc, u"x", true);
-    r.NewPage();
+    r.Layout().NewPage();
     r.DrawItems(doc.Items, 0);
     r.DrawSummary();
-    EXPECT_FALSE(r.FormMode);
-    EXPECT_TRUE(r.Pdf->Fields().empty());
+    EXPECT_FALSE(r.Facts().FormMode);
+    EXPECT_TRUE(r.Pdf().Fields().empty());
 }
 
 TEST_F(ContentTest, SummaryBlockStaysTogether) {

@@ -1,0 +1,81 @@
+#pragma once
+// The laid-out lines that the content passes build and the layout engine paginates and draws,
+// and the page geometry both work in.
+
+#include "model/gaeb_doc.h"
+#include "model/rich_text.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varnet {
+
+enum class TLineKind : std::uint8_t {
+    lkText,
+    lkHead,
+    lkImage,
+    lkQty,
+    lkGap,
+    lkSum,
+    lkTotal,
+    lkRow
+};
+using enum TLineKind;
+
+// One run of text on a line, starting at absolute x.
+struct TSeg {
+    std::u16string Text;
+    TRunStyle Style;
+    float X = 0;
+};
+
+// One laid-out line; a fresh record has every field zero or empty.
+struct TLL {
+    TLineKind Kind = lkText;
+    float H = 0;    // the amount Y advances after drawing
+    float Size = 0; // font size of text and heading lines; recorded on picture lines
+    std::vector<TSeg> Segs;
+    std::u16string OZ;
+    std::int32_t Img = 0;
+    float ImgX = 0;
+    float ImgW = 0;
+    float ImgH = 0;
+    std::u16string Menge;
+    std::u16string ME;
+    std::u16string EP;
+    std::u16string GP;
+    std::u16string Lbl;
+    bool Blank = false; // no prices: write-in rules where amounts would stand
+    bool NoGP = false;  // "nur EP"
+    bool Bold = false;
+    float Indent = 0;
+    std::u16string FieldEP;
+    std::u16string FieldGP;
+    std::u16string CalcGP;
+    std::u16string FieldRate;
+};
+
+using TLines = std::vector<TLL>;
+using TItemList = std::vector<std::unique_ptr<TGaebItem>>;
+
+// Page geometry in points, y from the top edge.
+inline constexpr float kBodyTop = 78;
+inline constexpr double kBodyBottom = 789.89; // page height - 52
+inline constexpr double kBodyHeight = 711.89;
+inline constexpr double kTopSlack = 78.1; // Y at or above this counts as "top of page"
+inline constexpr float kTabStop = 36;
+inline constexpr float kMaxImageH = 533.9175f; // three quarters of the body height
+// The description column.
+inline constexpr float kTextX = 100;
+inline constexpr float kTextW = 450;
+
+inline TLL MakeLine(TLineKind kind, float h) {
+    TLL l;
+    l.Kind = kind;
+    l.H = h;
+    return l;
+}
+
+} // namespace varnet
