@@ -46,43 +46,13 @@ bool CountsForMarkup(const TGaebItem& item) {
 }
 
 void ResolveList(TItemList& list) {
-    for (auto& item : list)
-        if (item->Kind == gkBereich) ResolveList(item->Children);
-
-    // Surcharges standing together share the items above them; the first ordinary item after
-    // them starts a new run.
-    double run = 0;
-    bool afterMarkup = false;
     for (auto& item : list) {
-        if (CountsForMarkup(*item)) {
-            if (afterMarkup) run = 0;
-            afterMarkup = false;
-            run += item->Total();
-            continue;
-        }
+        if (item->Kind == gkBereich) ResolveList(item->Children);
         if (!item->IsMarkup()) continue;
-        afterMarkup = true;
-        switch (item->MarkupType) {
-        case mtAllInCat:
-            item->MarkupBase = RoundCents(run);
-            break;
-        case mtIdentAsMark: {
-            double marked = 0;
-            for (const auto& other : list)
-                if (other->CarriesMarkup && CountsForMarkup(*other)) marked += other->Total();
-            item->MarkupBase = RoundCents(marked);
-            break;
-        }
-        case mtListInSubQty: {
-            double named = 0;
-            for (const TGaebItem* target : item->MarkupTargets)
-                if (target != item.get()) named += target->Total();
-            item->MarkupBase = RoundCents(named);
-            break;
-        }
-        case mtNone:
-            break;
-        }
+        double base = 0;
+        for (const TGaebItem* counted : MarkupBaseItems(*item, list))
+            base += counted->Total();
+        item->MarkupBase = RoundCents(base);
     }
 }
 
@@ -114,6 +84,39 @@ void CheckList(const TItemList& list, std::vector<TAmountCheck>& out) {
 }
 
 } // namespace
+
+std::vector<const TGaebItem*> MarkupBaseItems(const TGaebItem& markup, const TItemList& list) {
+    std::vector<const TGaebItem*> items;
+    switch (markup.MarkupType) {
+    case mtAllInCat: {
+        // Surcharges standing together share the items above them; the first ordinary item
+        // after a surcharge starts a new run.
+        bool afterMarkup = false;
+        for (const auto& item : list) {
+            if (item.get() == &markup) break;
+            if (item->IsMarkup()) {
+                afterMarkup = true;
+            } else if (CountsForMarkup(*item)) {
+                if (afterMarkup) items.clear();
+                afterMarkup = false;
+                items.push_back(item.get());
+            }
+        }
+        break;
+    }
+    case mtIdentAsMark:
+        for (const auto& item : list)
+            if (item->CarriesMarkup && CountsForMarkup(*item)) items.push_back(item.get());
+        break;
+    case mtListInSubQty:
+        for (const TGaebItem* target : markup.MarkupTargets)
+            if (target != &markup) items.push_back(target);
+        break;
+    case mtNone:
+        break;
+    }
+    return items;
+}
 
 void ResolveMarkupBases(TGaebDoc& doc) {
     ResolveList(doc.Items);

@@ -166,6 +166,10 @@ class TGaebDoc {
 // Computes the base of every surcharge position from the positions it applies to; the
 // readers call it once the tree is complete.
 void ResolveMarkupBases(TGaebDoc& doc);
+// The items whose totals make up the base of a surcharge position; list is the list that
+// holds it (its area's children, or the document's items at the top).
+std::vector<const TGaebItem*> MarkupBaseItems(const TGaebItem& markup,
+                                              const std::vector<std::unique_ptr<TGaebItem>>& list);
 
 // One stored figure that differs from the computed one.
 struct TAmountCheck {
