@@ -42,7 +42,9 @@ const TAmountCheck* TReport::FindCheck(std::u16string_view where, std::u16string
 
 void TReport::FillPositionMoney(const TGaebItem& item, TLL& qty) {
     const bool prices = FFacts.Prices;
-    std::u16string label = item.Bedarf;
+    // "entfällt" first: it outweighs every other mark and must not be cut off.
+    std::u16string label = item.NotApplicable ? u"entfällt" : u"";
+    AddLabel(label, item.Bedarf);
     AddLabel(label, item.PosLabel);
     if (item.HourlyWork) AddLabel(label, u"Stundenlohnarbeiten");
     if (item.LumpSumPosition) AddLabel(label, u"Pauschal");
@@ -52,7 +54,6 @@ void TReport::FillPositionMoney(const TGaebItem& item, TLL& qty) {
 
     if (item.NotApplicable) {
         // Printed for the record, without prices, rules or fields.
-        AddLabel(label, u"entfällt");
         if (item.HasMenge) qty.Menge = FmtQty(item.Menge);
         qty.Lbl = std::move(label);
         return;
@@ -115,13 +116,16 @@ void TReport::AddAreaSumLines(const TGaebItem& area, TLL sum, TLines& lines) {
     const double subtotal = area.Subtotal();
     if (area.DiscountPercent || area.DiscountAmount) {
         TLL off = MakeLine(lkSum, 20);
+        // A negative discount is a surcharge on the area.
+        const double offAmount = area.DiscountOn(subtotal);
+        const std::u16string word = offAmount < 0 ? u"zzgl. Zuschlag" : u"abzgl. Nachlass";
         off.Lbl = area.DiscountPercent
-                      ? u"abzgl. Nachlass " + FmtPercent(*area.DiscountPercent) + u" %"
-                      : std::u16string(u"abzgl. Nachlass");
-        off.GP = FmtMoney(-area.DiscountOn(subtotal));
+                      ? word + u" " + FmtPercent(std::fabs(*area.DiscountPercent)) + u" %"
+                      : word;
+        off.GP = FmtMoney(-offAmount);
         lines.push_back(std::move(off));
         TLL after = MakeLine(lkSum, 22);
-        after.Lbl = u"Summe nach Nachlass";
+        after.Lbl = offAmount < 0 ? u"Summe mit Zuschlag" : u"Summe nach Nachlass";
         after.GP = FmtMoney(area.SubtotalAfterDiscount());
         const TAmountCheck* c = FindCheck(area.OZ, u"Summe nach Nachlass");
         after.Differs = c != nullptr;
