@@ -50,6 +50,8 @@ void TReport::FillPositionMoney(const TGaebItem& item, TLL& qty) {
     if (item.LumpSumPosition) AddLabel(label, u"Pauschal");
     if (item.QtyByBidder) AddLabel(label, u"Menge vom Bieter anzugeben");
     if (item.FreeQty) AddLabel(label, u"Freie Menge");
+    // Counted by the surcharge positions that apply to marked positions.
+    if (item.CarriesMarkup) AddLabel(label, u"zuschlagspflichtig");
     qty.ME = NormUnit(item.ME);
 
     if (item.NotApplicable) {
