@@ -14,7 +14,8 @@ std::optional<double> Number(const TP2Node* node, std::u16string_view key) {
 }
 
 bool Flag(const TP2Node& node, std::u16string_view key) {
-    const auto v = Trim(node.Val(key));
+    const std::u16string value = node.Val(key); // Trim gives a view into it
+    const std::u16string_view v = Trim(value);
     return SameTextAscii(v, u"J") || SameTextAscii(v, u"Ja");
 }
 
