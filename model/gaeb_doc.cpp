@@ -25,8 +25,15 @@ int TGaebItem::Depth() const {
 }
 
 bool TGaebItem::PosTotal(double& value) const {
-    if (HasEP && HasMenge) {
-        value = RoundCents(EP * Menge);
+    value = 0;
+    if (NotApplicable) return false;
+    if (IsMarkup() && MarkupPercent) {
+        value = RoundCents(MarkupBase * *MarkupPercent / 100.0);
+        return true;
+    }
+    double product = 0;
+    if (Product(product)) {
+        value = RoundCents(product - DiscountOn(product));
         return true;
     }
     if (HasGP) {
@@ -39,12 +46,11 @@ bool TGaebItem::PosTotal(double& value) const {
 
 double TGaebItem::Total() const {
     switch (Kind) {
-    case gkBereich: {
-        double sum = 0.0;
-        for (const auto& c : Children)
-            sum += c->Total();
-        return sum;
-    }
+    case gkBereich:
+        // An alternative area counts in no sum; an agreed lump sum replaces the computed one.
+        if (Excluded) return 0;
+        if (AgreedLumpSum) return *AgreedLumpSum;
+        return SubtotalAfterDiscount();
     case gkPosition: {
         if (Excluded) return 0;
         double v = 0;
@@ -81,6 +87,14 @@ double TGaebDoc::Total() const {
     for (const auto& i : Items)
         sum += i->Total();
     return sum;
+}
+
+double TGaebDoc::VatAmount() const {
+    return RoundCents(Total() * UStSatz / 100.0);
+}
+
+double TGaebDoc::TotalGross() const {
+    return RoundCents(Total() + VatAmount());
 }
 
 } // namespace varnet

@@ -5,6 +5,7 @@
 #include "model/rich_text.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,24 @@ using enum TGaebItemKind;
 
 enum class TGaebFileFormat : std::uint8_t { gfUnknown, gfP2000, gfXml, gfGaeb90 };
 using enum TGaebFileFormat;
+
+// How a surcharge position finds the amount it applies to.
+enum class TMarkupType : std::uint8_t {
+    mtNone,         // an ordinary position
+    mtAllInCat,     // the ordinary positions above it in its list, back to the previous surcharge
+    mtIdentAsMark,  // the positions of its list marked as carrying surcharges
+    mtListInSubQty, // the positions it names
+};
+using enum TMarkupType;
+
+// Totals as a file states them, kept to check the computed figures against.
+struct TStoredTotals {
+    std::optional<double> Total;              // net sum before any discount
+    std::optional<double> TotalAfterDiscount; // net sum after the discount
+    std::optional<double> VatPercent;
+    std::optional<double> VatAmount;
+    std::optional<double> TotalGross;
+};
 
 // A node of the record tree a document was read from. The document owns the tree so that
 // the items' back references into it stay valid for the document's life.
@@ -80,10 +99,44 @@ class TGaebItem {
     // A repeat position: the OZ of the position whose description it continues.
     std::u16string RefOZ;
 
+    // --- Money beyond unit price x quantity: surcharges, discounts, kinds of positions.
+    TMarkupType MarkupType = mtNone;     // not mtNone: a surcharge position
+    std::optional<double> MarkupPercent; // the surcharge in percent
+    double MarkupBase = 0;               // what the surcharge applies to; see ResolveMarkupBases
+    std::optional<double> MarkupBaseStored;
+    std::vector<const TGaebItem*> MarkupTargets; // mtListInSubQty: borrowed, same document
+    bool CarriesMarkup = false;                  // counted by mtIdentAsMark surcharges
+    // A discount on a position's product or on an area's sum; the percent comes first.
+    std::optional<double> DiscountPercent;
+    std::optional<double> DiscountAmount;
+    std::optional<double> AgreedLumpSum; // an area agreed at a fixed sum that replaces its own
+    bool NotApplicable = false;          // "entfällt": printed, never priced or summed
+    bool HourlyWork = false;
+    bool LumpSumPosition = false;
+    bool QtyByBidder = false; // the bidder gives the quantity
+    bool FreeQty = false;
+    // Alternatives: serial 0 is the base of its group, 1..n its alternatives.
+    std::u16string AlternativeGroup;
+    std::u16string AlternativeSerial;
+    TStoredTotals StoredTotals; // an area's stored sums
+
+    bool IsMarkup() const { return MarkupType != mtNone; }
+    // EP x Menge rounded to cents, before any discount; false without both.
+    bool Product(double& value) const;
+    // An area: the sum of what its children carry, before its own discount.
+    double Subtotal() const;
+    // The discount taken off a figure: the percent rounded to cents, or the stated amount.
+    double DiscountOn(double figure) const;
+    // An area's sum after its discount (before an agreed lump sum replaces it).
+    double SubtotalAfterDiscount() const;
+
     TGaebItem& AddChild(TGaebItemKind aKind);
     int Depth() const;
-    // EP x Menge rounded to cents when both are known, else the stored GP.
+    // EP x Menge rounded to cents less the position's discount when both are known, else the
+    // stored GP; a surcharge position: its percent of its base. Nothing for "entfällt".
     bool PosTotal(double& value) const;
+    // What the item carries into sums: 0 when excluded; an area its sum after discount, or
+    // the lump sum agreed for it.
     double Total() const;
     bool HasPrices() const;
 };
@@ -138,9 +191,38 @@ class TGaebDoc {
     // BieterName1 ... BieterOrt fields above hold the same address field by field.
     std::vector<std::u16string> BieterAdresse;
 
+    // --- Totals and VAT as the file states them.
+    TStoredTotals StoredTotals;
+    bool HasVatRate = false; // UStSatz was read from the file
+
     bool HasPrices() const;
     double Total() const;
+    // VAT on the net total at UStSatz, rounded to cents, and the gross total.
+    double VatAmount() const;
+    double TotalGross() const;
 };
+
+// Computes the base of every surcharge position from the positions it applies to; the
+// readers call it once the tree is complete.
+void ResolveMarkupBases(TGaebDoc& doc);
+// The items whose totals make up the base of a surcharge position; list is the list that
+// holds it (its area's children, or the document's items at the top).
+std::vector<const TGaebItem*> MarkupBaseItems(const TGaebItem& markup,
+                                              const std::vector<std::unique_ptr<TGaebItem>>& list);
+
+// One stored figure that differs from the computed one.
+struct TAmountCheck {
+    std::u16string Where; // OZ of the position or area, or the name of a bill total
+    std::u16string What;  // which figure: "GP", "Summe", "Summe nach Nachlass", ...
+    double Stored = 0;
+    double Computed = 0;
+};
+
+// Every stored total of positions, areas and the bill that differs from the computed one by a
+// cent or more, in document order.
+std::vector<TAmountCheck> CheckStoredTotals(const TGaebDoc& doc);
+// True when the stored figure differs from the computed one by a cent or more.
+bool DiffersByCents(double stored, double computed);
 
 // Rounds to two decimals, halves away from zero, exactly as trunc(x / 0.01 +- 0.5) * 0.01.
 double RoundCents(double x);

@@ -6,6 +6,7 @@
 #include "readers/long_text.h"
 #include "readers/p2000_texts.h"
 #include "readers/text_parts.h"
+#include "readers/p2000_prices.h"
 
 #include <algorithm>
 
@@ -143,6 +144,7 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
         doc->Lens = FLens;
         BuildItems(*lv, nullptr, doc->Items, 0);
     }
+    FinishP2000Money(*doc, Child(lv, u"LVInfo"));
     return doc;
 }
 
@@ -161,6 +163,7 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
                 item->KurztextRaw = child.Val(u"BezTx");
             item->Kurztext = Flatten(item->KurztextRaw);
             item->KurztextOrig = item->Kurztext;
+            ReadP2000AreaMoney(*item, child);
         } else if (SameTextAscii(child.Name, u"Position")) {
             item = std::make_unique<TGaebItem>(gkPosition);
             item->OZRaw = child.Val(u"OZ");
@@ -188,6 +191,7 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             item->Langtext = LongTextToParas(item->LangtextRaw);
             ReadP2000PositionParts(child, *item,
                                    [this](std::u16string_view raw) { return ComposeOZ(raw); });
+            ReadP2000PositionMoney(*item, child);
         } else if (SameTextAscii(child.Name, u"AusfBeschr")) {
             item = std::make_unique<TGaebItem>(gkHinweis);
             ReadP2000Performance(child, *item);

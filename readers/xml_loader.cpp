@@ -8,6 +8,7 @@
 #include "readers/text_parts.h"
 #include "readers/xml_markup.h"
 #include "readers/xml_texts.h"
+#include "readers/xml_prices.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -340,6 +341,7 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
 
     WalkBody(FindPath(award, {u"BoQ", u"BoQBody"}), u"", 0, nullptr, doc.Items);
     FRefs.Resolve();
+    FinishXmlMoney(doc, boqInfo);
 }
 
 TGaebItem& TXmlLoader::NewItem(TGaebItemKind kind, const xmlNode* element, TGaebItem* parentItem,
@@ -362,10 +364,12 @@ void TXmlLoader::WalkBody(const xmlNode* body, std::u16string_view parentOZ, std
             area.Kurztext = ParasToPlainText(MarkupToParas(label));
             area.KurztextOrig = area.Kurztext;
             area.KurztextRaw = NodeXml(label);
+            ReadAreaMoney(area, c);
             WalkBody(FindChild(c, u"BoQBody"), area.OZ, level + 1, &area, area.Children);
         } else if (IsElementNamed(c, "Itemlist")) {
             for (const xmlNode* e = c->children; e; e = e->next) {
-                if (IsElementNamed(e, "Item"))
+                // A surcharge position is a position of its own.
+                if (IsElementNamed(e, "Item") || IsElementNamed(e, "MarkupItem"))
                     ReadItem(e, parentOZ, parentItem, list);
                 else if (IsElementNamed(e, "Remark"))
                     ReadRemark(e, parentItem, list);
@@ -400,16 +404,7 @@ void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,
         item.Bedarf = u"Bedarfsposition mit GB";
     }
 
-    if (FindChild(element, u"ALNGroupNo")) {
-        const auto group = ChildText(element, u"ALNGroupNo");
-        const auto serial = ChildText(element, u"ALNSerNo");
-        if (!serial.empty() && serial != u"0") {
-            item.PosLabel = u"Wahlposition (Gruppe " + group + u")";
-            item.Excluded = true;
-        } else {
-            item.PosLabel = u"Grundposition (Gruppe " + group + u")";
-        }
-    }
+    ReadItemMoney(item, element);
     ReadItemTexts(element, item);
     FRefs.AddItem(element, item);
     FRefs.ReadItemReferences(element, item);

@@ -20,8 +20,8 @@ std::u16string Numbered(std::u16string_view prefix, std::int32_t n) {
 constexpr float kFieldAbove = 9.5f;
 constexpr float kFieldH = 12.5f;
 
-void AddAmountField(TPdfDocument& pdf, std::u16string_view name, float x, float baseY, float w,
-                    std::u16string_view calc) {
+TPdfField& AddAmountField(TPdfDocument& pdf, std::u16string_view name, float x, float baseY,
+                          float w, std::u16string_view calc) {
     TPdfField& f = pdf.AddTextField(name, x, baseY - kFieldAbove, w, kFieldH);
     f.Align = 2;
     f.Calc = std::u16string(calc);
@@ -30,6 +30,7 @@ void AddAmountField(TPdfDocument& pdf, std::u16string_view name, float x, float 
     f.Background = calc.empty();
     f.Format = std::u16string(kAmountFormat);
     f.Keystroke = std::u16string(kAmountKeystroke);
+    return f;
 }
 
 } // namespace
@@ -43,14 +44,38 @@ std::vector<std::u16string> TFormFields::FieldNamesOf(const TItemList& list) con
     return names;
 }
 
-void TFormFields::FormPosition(const TGaebItem& item, TLL& qty) {
+void TFormFields::FormPosition(const TGaebItem& item, const TItemList& siblings, TLL& qty) {
     if (!FFormMode) return;
-    ++FPosNo; // excluded positions consume their number too
+    ++FPosNo;                       // excluded positions consume their number too
+    if (item.NotApplicable) return; // "entfällt": neither priced nor summed
+    if (item.IsMarkup()) {
+        // The bidder types the percent; the base sums the totals it applies to.
+        qty.FieldQty = Numbered(u"ZS_", FPosNo);
+        qty.QtyIsPercent = true;
+        qty.FieldEP = Numbered(u"ZB_", FPosNo);
+        std::vector<std::u16string> names;
+        for (const TGaebItem* counted : MarkupBaseItems(item, siblings)) {
+            auto it = FItemField.find(counted);
+            if (it != FItemField.end()) names.push_back(it->second);
+        }
+        qty.CalcEP = FieldSumScript(names);
+        if (item.Excluded) return;
+        qty.FieldGP = Numbered(u"GP_", FPosNo);
+        qty.CalcGP = PercentOfScript(qty.FieldEP, qty.FieldQty);
+        FItemField.emplace(&item, qty.FieldGP);
+        return;
+    }
     qty.FieldEP = Numbered(u"EP_", FPosNo);
     if (item.Excluded) return; // unit price only, never summed
     qty.FieldGP = Numbered(u"GP_", FPosNo);
+    if (item.QtyByBidder) {
+        // The bidder gives the quantity: it feeds the total like the unit price.
+        qty.FieldQty = Numbered(u"Menge_", FPosNo);
+        qty.CalcGP = ProductScript(qty.FieldEP, qty.FieldQty);
+    } else if (item.HasMenge) {
+        qty.CalcGP = PositionTotalScript(qty.FieldEP, item.Menge);
+    }
     // Without a quantity the bidder types the total himself.
-    if (item.HasMenge) qty.CalcGP = PositionTotalScript(qty.FieldEP, item.Menge);
     FItemField.emplace(&item, qty.FieldGP);
 }
 
@@ -60,7 +85,8 @@ void TFormFields::FormAreaSum(const TGaebItem& area, TLL& sum) {
     ++FSumNo;
     sum.FieldGP = Numbered(u"Summe_", FSumNo);
     sum.CalcGP = FieldSumScript(FieldNamesOf(area.Children));
-    FItemField.emplace(&area, sum.FieldGP);
+    // An alternative area shows its own sum but reaches no sum around it.
+    if (!area.Excluded) FItemField.emplace(&area, sum.FieldGP);
 }
 
 void TFormFields::FormSummaryRow(const TGaebItem& area, TLL& row) const {
@@ -85,7 +111,15 @@ void TFormFields::FormSummaryTotals(const TItemList& items, TLL& net, TLL& vat, 
 void DrawLineFields(TPdfDocument& pdf, const TLL& l, float baseY, float s) {
     switch (l.Kind) {
     case lkQty:
-        if (!l.FieldEP.empty()) AddAmountField(pdf, l.FieldEP, 385, baseY, 70, u"");
+        if (!l.FieldQty.empty()) {
+            // Input: the bidder's quantity, or the percent of a surcharge.
+            TPdfField& q = AddAmountField(pdf, l.FieldQty, 300, baseY, 52, u"");
+            if (!l.QtyIsPercent) {
+                q.Format = std::u16string(kQtyFormat);
+                q.Keystroke = std::u16string(kQtyKeystroke);
+            }
+        }
+        if (!l.FieldEP.empty()) AddAmountField(pdf, l.FieldEP, 385, baseY, 70, l.CalcEP);
         if (!l.FieldGP.empty()) AddAmountField(pdf, l.FieldGP, 470, baseY, 80, l.CalcGP);
         break;
     case lkSum:

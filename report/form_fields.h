@@ -18,8 +18,9 @@ class TFormFields {
   public:
     explicit TFormFields(bool aFormMode) : FFormMode(aFormMode) {}
 
-    // Numbers the position and names the fields of its quantity line.
-    void FormPosition(const TGaebItem& item, TLL& qty);
+    // Numbers the position and names the fields of its quantity line; siblings is the list
+    // that holds it, where a surcharge finds its base.
+    void FormPosition(const TGaebItem& item, const TItemList& siblings, TLL& qty);
     // Numbers the area sum and names its field; called after the area's children are drawn.
     void FormAreaSum(const TGaebItem& area, TLL& sum);
     // The summary row of an area mirrors its sum field.

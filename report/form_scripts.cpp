@@ -35,6 +35,26 @@ std::u16string PositionTotalScript(std::u16string_view epField, double menge) {
     return s;
 }
 
+std::u16string ProductScript(std::u16string_view epField, std::u16string_view qtyField) {
+    std::u16string s(kFieldValueFunc);
+    s += u"var e=n(\"";
+    s += epField;
+    s += u"\"),m=n(\"";
+    s += qtyField;
+    s += u"\");event.value=(e===null||m===null)?\"\":Math.round(e*m*100)/100;";
+    return s;
+}
+
+std::u16string PercentOfScript(std::u16string_view baseField, std::u16string_view percentField) {
+    std::u16string s(kFieldValueFunc);
+    s += u"var b=n(\"";
+    s += baseField;
+    s += u"\"),p=n(\"";
+    s += percentField;
+    s += u"\");event.value=(b===null||p===null)?\"\":Math.round(b*p)/100;";
+    return s;
+}
+
 std::u16string FieldSumScript(std::span<const std::u16string> names) {
     std::u16string s(kFieldValueFunc);
     s += u"var s=0,a=false,f=[";

@@ -27,12 +27,24 @@ inline constexpr std::u16string_view kRateFormat = u"AFNumber_Format(0, 2, 0, 0,
 inline constexpr std::u16string_view kRateKeystroke =
     u"AFNumber_Keystroke(1, 2, 0, 0, \"\", false);";
 
+// Quantities the bidder types show three decimals.
+inline constexpr std::u16string_view kQtyFormat = u"AFNumber_Format(3, 2, 0, 0, \"\", false);";
+inline constexpr std::u16string_view kQtyKeystroke =
+    u"AFNumber_Keystroke(3, 2, 0, 0, \"\", false);";
+
 // A number as "0.######": a point, no grouping, at most six decimals, no trailing zeros.
 std::u16string ScriptNumber(double value);
 
 // Total of a position: its unit price times its quantity, rounded to cents; empty while the
 // unit price is empty.
 std::u16string PositionTotalScript(std::u16string_view epField, double menge);
+
+// Unit price times the quantity the bidder typed, rounded to cents; empty while either is.
+std::u16string ProductScript(std::u16string_view epField, std::u16string_view qtyField);
+
+// The percent typed in percentField of the amount in baseField, rounded to cents; empty while
+// either is empty.
+std::u16string PercentOfScript(std::u16string_view baseField, std::u16string_view percentField);
 
 // Sum over the named fields, rounded to cents; empty until one of them has a value.
 std::u16string FieldSumScript(std::span<const std::u16string> names);

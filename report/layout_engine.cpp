@@ -349,6 +349,13 @@ void TLayoutEngine::EmitLines(const TLines& lines, bool keepTogether) {
     }
 }
 
+namespace {
+// A figure that differs from the one the file stores gets a mark in the right margin.
+void DrawDifference(TPdfDocument& pdf, const TLL& l, float y) {
+    if (l.Differs) pdf.TextOut(555, y, u"!", pfBold, 10, 0);
+}
+} // namespace
+
 void TLayoutEngine::DrawLine(const TLL& l) {
     TPdfDocument& pdf = *FPdf;
     switch (l.Kind) {
@@ -381,6 +388,7 @@ void TLayoutEngine::DrawLine(const TLL& l) {
             pdf.TextRight(550, y, l.GP, pfRegular, 9, 0);
             if (l.GP.empty() && l.Blank) pdf.Line(470, y + 1.5f, 550, y + 1.5f, 0.5f, 0.45f);
         }
+        DrawDifference(pdf, l, y);
         DrawLineFields(pdf, l, y, 9);
         break;
     }
@@ -392,6 +400,7 @@ void TLayoutEngine::DrawLine(const TLL& l) {
         const float s = total ? 10 : 9;
         const float y = FY + 5 + s;
         pdf.TextOut(100, y, l.Lbl, pfBold, s, 0);
+        DrawDifference(pdf, l, y);
         DrawLineFields(pdf, l, y, s);
         if (!l.GP.empty()) {
             pdf.Line(465, FY + 1, 550, FY + 1, total ? 0.9f : 0.5f, 0);

@@ -52,13 +52,25 @@ class TReport {
     static std::u16string NoteTitle(const TGaebItem& item);
     // Cover rows of the award data and of the bidder or contractor.
     void AddAwardRows(TLines& rows);
+    // Money on the lines (report_money.cpp): the amounts and marks of a position's quantity
+    // line, the lines below an area's sum, the priced summary and the list of differences.
+    void FillPositionMoney(const TGaebItem& item, TLL& qty);
+    void AddAreaSumLines(const TGaebItem& area, TLL sum, TLines& lines);
+    void AddPricedTotals(TLines& lines);
+    void DrawAmountChecks();
+    // The stored figure of what differs from the computed one, or nullptr.
+    const TAmountCheck* FindCheck(std::u16string_view where, std::u16string_view what) const;
+    static std::u16string FmtUnitPrice(double value);
+    static std::u16string FmtPercent(double value);
 
   private:
     const TGaebDoc& Doc() const { return *FFacts.Doc; }
+    const TItemList& SiblingsOf(const TGaebItem& item) const;
 
     TReportFacts FFacts;
     TLayoutEngine FLayout; // borrows FFacts
     TFormFields FForm;
+    std::vector<TAmountCheck> FChecks; // stored totals that differ, in document order
 };
 
 } // namespace varnet

@@ -11,7 +11,8 @@
 namespace varnet {
 
 TReport::TReport(const TGaebDoc& aDoc, std::u16string_view aSource, bool aFormular)
-    : FFacts(aDoc, aSource, aFormular), FLayout(FFacts), FForm(FFacts.FormMode) {}
+    : FFacts(aDoc, aSource, aFormular), FLayout(FFacts), FForm(FFacts.FormMode),
+      FChecks(CheckStoredTotals(aDoc)) {}
 
 void TReport::Execute(std::u16string_view fileName) {
     const TGaebDoc& doc = Doc();
@@ -127,11 +128,13 @@ void TReport::DrawArea(const TGaebItem& item, int depth) {
     TLL sum = MakeLine(lkSum, 22);
     sum.Lbl = TPdfDocument::FitText(u"Summe " + item.OZ + u" " + item.Kurztext, pfBold, 9, 355);
     if (FFacts.Prices)
-        sum.GP = FmtMoney(item.Total());
+        sum.GP = FmtMoney(item.Subtotal());
     else
         sum.Blank = true;
     FForm.FormAreaSum(item, sum);
-    FLayout.EmitBlock(TLines{std::move(sum)}, false);
+    TLines lines;
+    AddAreaSumLines(item, std::move(sum), lines);
+    FLayout.EmitBlock(lines, false);
     FLayout.MoveDown(14);
 }
 
@@ -155,17 +158,8 @@ void TReport::DrawPosition(const TGaebItem& item) {
 
     TLL qty = MakeLine(lkQty, 19.52f);
     qty.OZ = std::move(pending);
-    if (item.HasMenge) qty.Menge = FmtQty(item.Menge);
-    qty.ME = NormUnit(item.ME);
-    if (item.HasEP) qty.EP = FmtMoney(item.EP);
-    double v = 0;
-    if (item.PosTotal(v)) qty.GP = FmtMoney(v);
-    qty.Blank = !FFacts.Prices;
-    qty.NoGP = item.Excluded;
-    qty.Lbl = item.Bedarf;
-    if (!item.PosLabel.empty())
-        qty.Lbl = item.Bedarf.empty() ? item.PosLabel : item.Bedarf + u", " + item.PosLabel;
-    FForm.FormPosition(item, qty);
+    FillPositionMoney(item, qty);
+    FForm.FormPosition(item, SiblingsOf(item), qty);
     lines.push_back(std::move(qty));
 
     FLayout.EmitBlock(lines, false);
@@ -204,6 +198,7 @@ void TReport::DrawSummary() {
         net.Blank = true;
     if (FFacts.Prices) {
         lines.push_back(std::move(net));
+        AddPricedTotals(lines);
     } else {
         TLL vat = MakeLine(lkSum, 22);
         vat.Blank = true;
@@ -217,7 +212,8 @@ void TReport::DrawSummary() {
         lines.push_back(std::move(gross));
     }
     FLayout.EmitBlock(lines, true);
-    if (FFacts.Prices) return; // a priced bill shows the net total only
+    // A priced bill ends with its totals and the list of figures the file states otherwise.
+    if (FFacts.Prices) return DrawAmountChecks();
 
     if (FLayout.Y() + 90 > kBodyBottom) FLayout.NewPage();
     FLayout.MoveDown(60);
@@ -242,6 +238,7 @@ void TReport::AddSummaryRows(const TItemList& list, int depth, TLines& lines) {
             row.GP = FmtMoney(item->Total());
         else
             row.Blank = true;
+        if (item->Excluded) row.Lbl += u" (" + item->PosLabel + u", nicht in der Summe)";
         FForm.FormSummaryRow(*item, row);
         lines.push_back(std::move(row));
         AddSummaryRows(item->Children, depth + 1, lines);

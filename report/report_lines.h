@@ -55,6 +55,13 @@ struct TLL {
     std::u16string FieldGP;
     std::u16string CalcGP;
     std::u16string FieldRate;
+    // A field in the quantity column: the bidder's quantity, or a surcharge's percent.
+    std::u16string FieldQty;
+    bool QtyIsPercent = false; // the quantity field holds a percent, shown with two decimals
+    // Makes the unit-price field a computed one (a surcharge's base).
+    std::u16string CalcEP;
+    // The printed figure differs from the one the file stores: marked in the right margin.
+    bool Differs = false;
 };
 
 using TLines = std::vector<TLL>;

@@ -57,8 +57,9 @@ TEST(LoadDocumentCorpus, EveryBillLoads) {
     const char* dir = std::getenv("VARNET_CORPUS");
     if (!dir || !*dir) GTEST_SKIP() << "VARNET_CORPUS not set";
 
-    // Counted in the files: BoQCtgy, Item, Remark and PerfDescr elements inside the bill body;
-    // for GAEB 2000 the builder's own notes ("Hinweis", "ZusText" and "AusfBeschr" blocks).
+    // Counted in the files: BoQCtgy, Item, MarkupItem, Remark and PerfDescr elements inside the
+    // bill body; for GAEB 2000 the builder's own notes ("Hinweis", "ZusText" and "AusfBeschr"
+    // blocks).
     const std::map<std::string, TKnownBill> known = {
         {"GAEB2000_DE.P86", {u"GAEB 2000", u"86", {4, 6, 1}}},
         {"gaeb2000.p83", {u"GAEB 2000", u"83", {3, 6, 1}}},
@@ -68,8 +69,8 @@ TEST(LoadDocumentCorpus, EveryBillLoads) {
         {"GAEBXML_DE.X86", {u"GAEB DA XML 3.2", u"86", {4, 6, 1}}},
         {"gaebxml.x83", {u"GAEB DA XML 3.2", u"83", {3, 6, 1}}},
         {"Musterdatei_2004-003.X86", {u"GAEB DA XML 3.0", u"86", {682, 2560, 0}}},
-        {"Musterdatei_3.1_2008-001.X83", {u"GAEB DA XML 3.1", u"83", {22, 68, 15}}},
-        {"Musterdatei_3.1_2008-001.X86", {u"GAEB DA XML 3.1", u"86", {22, 68, 15}}},
+        {"Musterdatei_3.1_2008-001.X83", {u"GAEB DA XML 3.1", u"83", {22, 74, 15}}},
+        {"Musterdatei_3.1_2008-001.X86", {u"GAEB DA XML 3.1", u"86", {22, 74, 15}}},
         {"aus-dem-handbuch_gaebxml31.x83", {u"GAEB DA XML 3.1", u"83", {5, 26, 2}}},
         {"1561 - 02_ROHBAUARBEITEN.X83", {u"GAEB DA XML 3.1", u"83", {11, 69, 1}}},
         {"3726 260218 LV Photovoltaikanlage GAEB XML 3.3.x83",
@@ -78,9 +79,9 @@ TEST(LoadDocumentCorpus, EveryBillLoads) {
         {"LV_Los01.X83", {u"GAEB DA XML 3.3", u"83", {3, 13, 1}}},
         {"LV1.X81", {u"GAEB DA XML 3.1", u"81", {2, 17, 0}}},
         {"BVBS_Pruefdatei GAEB DA XML 3.3 - Bauausfuehrung - V 11 06 2021.x84",
-         {u"GAEB DA XML 3.3", u"84", {12, 27, 0}}},
+         {u"GAEB DA XML 3.3", u"84", {12, 28, 0}}},
         {"Pruefdatei GAEB DA XML 3.3 - Bauausfuehrung - V 04 04 2024.x83",
-         {u"GAEB DA XML 3.3", u"83", {12, 27, 4}}},
+         {u"GAEB DA XML 3.3", u"83", {12, 28, 4}}},
         {"Ausschreibung_Doppelboden_01.X83", {u"GAEB DA XML 3.1", u"83", {5, 63, 0}}},
         {"Dachabdichtungsarbeiten.x83", {u"GAEB DA XML 3.1", u"83", {9, 123, 14}}},
         {"gaeb.x83", {u"GAEB DA XML 3.0", u"83", {6, 13, 5}}},

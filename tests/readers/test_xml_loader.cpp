@@ -100,10 +100,10 @@ TEST(XmlLoader, BuildsTheTreeWithNumbersPricesAndLabels) {
         {gkPosition, u"01.01.0010A", u"", u"", false},
         {gkPosition, u"01.01.A1", u"Bedarfsposition ohne GB", u"", true},
         {gkPosition, u"01.01.123456", u"Bedarfsposition mit GB", u"", false},
-        {gkPosition, u"01.01.0020", u"", u"Grundposition (Gruppe 1)", false},
-        {gkPosition, u"01.01.0021", u"", u"Wahlposition (Gruppe 1)", true},
-        {gkPosition, u"01.01.0022", u"", u"Wahlposition (Gruppe 1)", true},
-        {gkPosition, u"01.01.0023", u"", u"Grundposition (Gruppe 2)", false},
+        {gkPosition, u"01.01.0020", u"", u"Grundposition zu Gruppe 1", false},
+        {gkPosition, u"01.01.0021", u"", u"Wahlposition 1 zu Gruppe 1", true},
+        {gkPosition, u"01.01.0022", u"", u"Wahlposition 00 zu Gruppe 1", true},
+        {gkPosition, u"01.01.0023", u"", u"Grundposition zu Gruppe 2", false},
         {gkPosition, u"01.01.0030", u"", u"", false},
     };
     ASSERT_EQ(aushub.Children.size(), std::size(expected));

@@ -71,4 +71,36 @@ inline std::unique_ptr<TGaebDoc> MakeFormBill() {
     return doc;
 }
 
+// A bill without prices with the kinds of positions that change the form:
+//   01 Rohbau: EP_1/GP_1 (10 m), EP_2/GP_2 (4 St), surcharge ZS_3/ZB_3/GP_3 on both,
+//              "entfällt" (number 4, no fields), EP_5/Menge_5/GP_5 (the bidder's quantity),
+//              alternative EP_6 (never summed) -> Summe_1
+//   summary:   Z_Summe_1, Netto, USt_Satz, USt, Brutto
+inline std::unique_ptr<TGaebDoc> MakeMoneyFormBill() {
+    auto doc = std::make_unique<TGaebDoc>();
+    doc->DP = u"83";
+    TGaebItem& rohbau = AddTop(*doc, gkBereich, u"01", u"Rohbau");
+    TGaebItem& p1 = AddPosition(rohbau, u"01.10", u"Mauerwerk");
+    p1.Menge = 10, p1.HasMenge = true, p1.ME = u"m";
+    TGaebItem& p2 = AddPosition(rohbau, u"01.20", u"Sturz");
+    p2.Menge = 4, p2.HasMenge = true, p2.ME = u"St";
+    TGaebItem& markup = AddPosition(rohbau, u"01.30", u"Zuschlag Erschwernis");
+    markup.MarkupType = mtAllInCat;
+    TGaebItem& gone = AddPosition(rohbau, u"01.40", u"Abbruch");
+    gone.Menge = 5, gone.HasMenge = true, gone.ME = u"m3";
+    gone.NotApplicable = true;
+    gone.Excluded = true;
+    TGaebItem& bidder = AddPosition(rohbau, u"01.50", u"Boden austauschen");
+    bidder.ME = u"m3";
+    bidder.QtyByBidder = true;
+    TGaebItem& alternative = AddPosition(rohbau, u"01.60", u"Mauerwerk in Klinker");
+    alternative.Menge = 10, alternative.HasMenge = true, alternative.ME = u"m";
+    alternative.AlternativeGroup = u"1";
+    alternative.AlternativeSerial = u"1";
+    alternative.PosLabel = u"Wahlposition 1 zu Gruppe 1";
+    alternative.Excluded = true;
+    ResolveMarkupBases(*doc);
+    return doc;
+}
+
 } // namespace varnet::formtest

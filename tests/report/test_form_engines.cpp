@@ -254,6 +254,32 @@ TEST_P(FormEngines, ReadsStoredTextTheGermanWay) {
                  });
 }
 
+TEST_P(FormEngines, SurchargeBidderQuantityEntfaelltAndAlternative) {
+    auto doc = formtest::MakeMoneyFormBill();
+    const fs::path pdf = Export(*doc);
+    // Typed as a bidder does: the surcharge's percent, a quantity of his own, the
+    // alternative's unit price.
+    const Values v = Fill(pdf, R"({"EP_1":"10","EP_2":"2,50","ZS_3":"10","EP_5":"3",)"
+                               R"("Menge_5":"2,5","EP_6":"1000"})");
+    ExpectValues(v, {
+                        {"GP_1", "100"},
+                        {"GP_2", "10"},
+                        {"ZB_3", "110"}, // GP_1 + GP_2
+                        {"GP_3", "11"},  // 10 % of it
+                        {"GP_5", "7.5"}, // 3 x the typed 2,5
+                        {"Summe_1", "128.5"},
+                        {"Netto", "128.5"},
+                        {"Brutto", "152.92"},
+                    });
+    for (const char* none : {"EP_4", "GP_4", "ZS_4", "GP_6"})
+        EXPECT_EQ(v.count(none), 0u) << none;
+    EXPECT_EQ(v.count("EP_6"), 1u);
+
+    SCOPED_TRACE("the base follows a changed price, the amount follows the base");
+    ExpectValues(Fill(pdf, R"({"EP_1":"20","EP_2":"2,50","ZS_3":"5"})"),
+                 {{"ZB_3", "210"}, {"GP_3", "10.5"}, {"GP_5", ""}, {"Netto", "220.5"}});
+}
+
 std::string EngineName(const ::testing::TestParamInfo<Engine (*)()>& info) {
     return info.param == &Sandbox ? "ViewerSandbox" : "MuPdf";
 }

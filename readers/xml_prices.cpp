@@ -1,0 +1,134 @@
+#include "readers/xml_prices.h"
+
+#include "model/model_text.h"
+#include "model/text_util.h"
+#include "readers/xml_loader.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace varnet {
+
+namespace {
+
+std::optional<double> Number(const xmlNode* node, std::u16string_view name) {
+    double v = 0;
+    if (!TryParsePointNumber(ChildText(node, name), v)) return std::nullopt;
+    return v;
+}
+
+bool Flag(const xmlNode* node, std::u16string_view name) {
+    return SameTextAscii(ChildText(node, name), u"Yes");
+}
+
+TMarkupType ReadMarkupType(std::u16string_view text) {
+    if (SameTextAscii(text, u"IdentAsMark")) return mtIdentAsMark;
+    if (SameTextAscii(text, u"ListInSubQty")) return mtListInSubQty;
+    // "AllInCat", and a surcharge that does not say: it applies to the positions above it.
+    return mtAllInCat;
+}
+
+void ReadTotals(TStoredTotals& st, const xmlNode* totals) {
+    st.Total = Number(totals, u"Total");
+    st.TotalAfterDiscount = Number(totals, u"TotAfterDisc");
+    st.VatPercent = Number(totals, u"VAT");
+    st.VatAmount = Number(totals, u"VATAmount");
+    st.TotalGross = Number(totals, u"TotalGross");
+}
+
+// A serial of 0, or none, is the base of its group.
+bool IsAlternative(std::u16string_view serial) {
+    return !serial.empty() && serial != u"0";
+}
+
+// "Wahlposition 2 zu Gruppe 1", "Grundposition zu Gruppe 1"; areas say "…bereich".
+std::u16string AlternativeLabel(std::u16string_view noun, std::u16string_view group,
+                                std::u16string_view serial) {
+    if (IsAlternative(serial))
+        return u"Wahl" + std::u16string(noun) + u" " + std::u16string(serial) + u" zu Gruppe " +
+               std::u16string(group);
+    return u"Grund" + std::u16string(noun) + u" zu Gruppe " + std::u16string(group);
+}
+
+using TItemsById = std::unordered_map<std::u16string, const TGaebItem*>;
+
+void CollectIds(const std::vector<std::unique_ptr<TGaebItem>>& list, TItemsById& byId) {
+    for (const auto& item : list) {
+        const auto id = AttrText(item->XmlSource.get(), u"ID");
+        if (!id.empty()) byId.emplace(id, item.get());
+        CollectIds(item->Children, byId);
+    }
+}
+
+void LinkTargets(const std::vector<std::unique_ptr<TGaebItem>>& list, const TItemsById& byId) {
+    for (const auto& item : list) {
+        LinkTargets(item->Children, byId);
+        if (item->MarkupType != mtListInSubQty) continue;
+        const xmlNode* sub = FindChild(item->XmlSource.get(), u"MarkupSubQty");
+        for (const xmlNode* c = sub ? sub->children : nullptr; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || LocalNameLower(c) != "refitem") continue;
+            auto it = byId.find(AttrText(c, u"IDRef"));
+            if (it != byId.end()) item->MarkupTargets.push_back(it->second);
+        }
+    }
+}
+
+} // namespace
+
+void ReadItemMoney(TGaebItem& item, const xmlNode* element) {
+    if (LocalNameLower(element) == "markupitem") {
+        item.MarkupType = ReadMarkupType(ChildText(element, u"MarkupType"));
+        item.MarkupPercent = Number(element, u"Markup");
+        item.MarkupBaseStored = Number(element, u"ITMarkup");
+    }
+    item.CarriesMarkup = Flag(element, u"MarkupIt");
+    item.DiscountPercent = Number(element, u"DiscountPcnt");
+    item.DiscountAmount = Number(element, u"Discount");
+    // A zero discount is no discount: some programs write "0.00" into every position.
+    if (item.DiscountPercent && *item.DiscountPercent == 0) item.DiscountPercent.reset();
+    if (item.DiscountAmount && *item.DiscountAmount == 0) item.DiscountAmount.reset();
+    item.NotApplicable = Flag(element, u"NotAppl");
+    if (item.NotApplicable) item.Excluded = true;
+    item.HourlyWork = Flag(element, u"HourIt");
+    item.LumpSumPosition = Flag(element, u"LumpSumItem");
+    item.QtyByBidder = Flag(element, u"QtyTBD");
+    item.FreeQty = Flag(element, u"FreeQty");
+
+    if (FindChild(element, u"ALNGroupNo")) {
+        item.AlternativeGroup = ChildText(element, u"ALNGroupNo");
+        item.AlternativeSerial = ChildText(element, u"ALNSerNo");
+        item.PosLabel =
+            AlternativeLabel(u"position", item.AlternativeGroup, item.AlternativeSerial);
+        if (IsAlternative(item.AlternativeSerial)) item.Excluded = true;
+    }
+}
+
+void ReadAreaMoney(TGaebItem& area, const xmlNode* category) {
+    const xmlNode* totals = FindChild(category, u"Totals");
+    ReadTotals(area.StoredTotals, totals);
+    area.DiscountPercent = Number(totals, u"DiscountPcnt");
+    area.DiscountAmount = Number(totals, u"DiscountAmt");
+    if (area.DiscountPercent && *area.DiscountPercent == 0) area.DiscountPercent.reset();
+    if (area.DiscountAmount && *area.DiscountAmount == 0) area.DiscountAmount.reset();
+    area.AgreedLumpSum = Number(totals, u"TotalLSUM");
+    if (FindChild(category, u"ALNBGroupNo")) {
+        area.AlternativeGroup = ChildText(category, u"ALNBGroupNo");
+        area.AlternativeSerial = ChildText(category, u"ALNBSerNo");
+        area.PosLabel = AlternativeLabel(u"bereich", area.AlternativeGroup, area.AlternativeSerial);
+        if (IsAlternative(area.AlternativeSerial)) area.Excluded = true;
+    }
+}
+
+void FinishXmlMoney(TGaebDoc& doc, const xmlNode* boqInfo) {
+    ReadTotals(doc.StoredTotals, FindChild(boqInfo, u"Totals"));
+    if (doc.StoredTotals.VatPercent) {
+        doc.UStSatz = *doc.StoredTotals.VatPercent;
+        doc.HasVatRate = true;
+    }
+    TItemsById byId;
+    CollectIds(doc.Items, byId);
+    LinkTargets(doc.Items, byId);
+    ResolveMarkupBases(doc);
+}
+
+} // namespace varnet
