@@ -4,9 +4,9 @@
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/long_text.h"
+#include "readers/p2000_prices.h"
 #include "readers/p2000_texts.h"
 #include "readers/text_parts.h"
-#include "readers/p2000_prices.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "platform/xml_code_pages.h"
 #include "readers/text_parts.h"
 #include "readers/xml_markup.h"
-#include "readers/xml_texts.h"
 #include "readers/xml_prices.h"
+#include "readers/xml_texts.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
