@@ -74,24 +74,6 @@ void AppendText(const xmlNode* node, std::string& out) {
     }
 }
 
-// Integer text as written in "Length"; 0 when unreadable or beyond any real OZ layout.
-int ReadLevelLength(std::u16string_view s) {
-    s = Trim(s);
-    bool negative = false;
-    if (!s.empty() && (s[0] == u'+' || s[0] == u'-')) {
-        negative = s[0] == u'-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return 0;
-    int value = 0;
-    for (char16_t c : s) {
-        if (c < u'0' || c > u'9') return 0;
-        value = value * 10 + (c - u'0');
-        if (value > kMaxOzLevelLength) return 0;
-    }
-    return negative ? -value : value;
-}
-
 // Collects libxml2's diagnostics instead of letting them reach stderr.
 struct TParseErrors {
     std::string FirstFatal;
@@ -315,7 +297,7 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
         for (const xmlNode* c = boqInfo->children; c; c = c->next) {
             if (!IsElementNamed(c, "BoQBkdn")) continue;
             const auto type = ChildText(c, u"Type");
-            const int len = ReadLevelLength(ChildText(c, u"Length"));
+            const int len = ReadOZLevelLength(ChildText(c, u"Length"));
             if (SameTextAscii(type, u"BoQLevel"))
                 FLens.push_back(len);
             else if (SameTextAscii(type, u"Item"))
