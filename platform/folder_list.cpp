@@ -1,12 +1,8 @@
 #include "platform/folder_list.h"
 
-namespace varnet::platform {
+#include "platform/ascii_case.h"
 
-namespace {
-char16_t UpperAscii(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-} // namespace
+namespace varnet::platform {
 
 std::u16string FolderPart(std::u16string_view fileName) {
     return std::u16string(fileName.substr(0, NameStart(fileName)));
@@ -38,7 +34,7 @@ bool MatchesWildcard(std::u16string_view name, std::u16string_view pattern) {
             star = p++;
             mark = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || UpperAscii(pattern[p]) == UpperAscii(name[n]))) {
+                   (pattern[p] == u'?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
             ++n;
             ++p;
         } else if (star != std::u16string_view::npos) {

@@ -3,6 +3,7 @@
 #include "model/errors.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/xml_code_pages.h"
 #include "readers/xml_markup.h"
@@ -24,10 +25,6 @@ std::u16string FromXmlChars(const xmlChar* s) {
     return s ? FromUtf8(reinterpret_cast<const char*>(s)) : std::u16string();
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
-
 // The name after the last colon: libxml2 keeps "p:Name" whole when the prefix is undeclared.
 std::string_view LocalName(const xmlNode* node) {
     if (!node || !node->name) return {};
@@ -39,7 +36,7 @@ std::string_view LocalName(const xmlNode* node) {
 bool SameNameAscii(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        if (platform::AsciiLower(a[i]) != platform::AsciiLower(b[i])) return false;
     return true;
 }
 
@@ -196,7 +193,7 @@ std::u16string NodeXml(const xmlNode* node) {
 std::string LocalNameLower(const xmlNode* node) {
     std::string name(LocalName(node));
     for (auto& c : name)
-        c = LowerAscii(c);
+        c = platform::AsciiLower(c);
     return name;
 }
 
