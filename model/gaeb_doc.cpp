@@ -1,5 +1,7 @@
 #include "model/gaeb_doc.h"
 
+#include "model/text_util.h"
+
 #include <cmath>
 
 namespace varnet {
@@ -8,6 +10,19 @@ double RoundCents(double x) {
     // The division by 0.01 is part of the rule: it decides the third-decimal fives.
     const double f = 1.0 / 100.0;
     return x < 0 ? std::trunc(x / f - 0.5) * f : std::trunc(x / f + 0.5) * f;
+}
+
+int ReadOZLevelLength(std::u16string_view s) {
+    s = Trim(s);
+    if (!s.empty() && s[0] == u'+') s.remove_prefix(1);
+    if (s.empty()) return 0;
+    int value = 0;
+    for (char16_t c : s) {
+        if (c < u'0' || c > u'9') return 0;
+        value = value * 10 + (c - u'0');
+        if (value > kMaxOZLevelLength) return 0;
+    }
+    return value;
 }
 
 TGaebItem& TGaebItem::AddChild(TGaebItemKind aKind) {

@@ -141,6 +141,14 @@ class TGaebItem {
     bool HasPrices() const;
 };
 
+// The longest OZ level a bill may declare: no real layout comes near it, and padding a level
+// to an absurd length would only waste memory.
+inline constexpr int kMaxOZLevelLength = 64;
+
+// A declared OZ level length: a whole number from 0 to kMaxOZLevelLength, a leading '+'
+// allowed. Anything else (missing, unreadable, negative or longer) reads as 0, no length.
+int ReadOZLevelLength(std::u16string_view s);
+
 class TGaebDoc {
   public:
     TGaebDoc() = default;
@@ -154,7 +162,7 @@ class TGaebDoc {
     std::u16string XmlNamespace;
     std::u16string XmlOwnRaw;
     std::u16string XmlAddTextRaw;
-    std::vector<int> Lens;
+    std::vector<int> Lens; // declared length of each OZ level, 0 for none
     double UStSatz = 19.0;
     std::u16string BieterName1;
     std::u16string BieterName2;

@@ -19,10 +19,6 @@ std::u16string_view Trim(std::u16string_view s) {
     return s.substr(0, e);
 }
 
-char16_t AsciiUpper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
 std::u16string AsciiUpper(std::u16string_view s) {
     std::u16string r(s);
     for (auto& c : r)

@@ -1,6 +1,8 @@
 #pragma once
 // Small text helpers shared by readers, report and front ends.
 
+#include "platform/ascii_case.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,7 +13,7 @@ std::u16string_view Trim(std::u16string_view s);
 std::u16string_view TrimLeft(std::u16string_view s);
 
 // Names in input data are compared ignoring the case of ASCII letters only.
-char16_t AsciiUpper(char16_t c);
+using platform::AsciiUpper;
 std::u16string AsciiUpper(std::u16string_view s);
 bool SameTextAscii(std::u16string_view a, std::u16string_view b);
 bool StartsWithAscii(std::u16string_view s, std::u16string_view prefix);

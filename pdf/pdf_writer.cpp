@@ -35,15 +35,23 @@ float Diff(float a, float b) {
     return static_cast<float>(static_cast<double>(a) - static_cast<double>(b));
 }
 
-// The file under construction: bytes and the offset of each object's header line.
+// The file under construction: bytes, the object numbers handed out, and the offset of each
+// object's header line.
 class PdfOut {
   public:
+    // Hands out `count` consecutive object numbers and returns the first.
+    std::int64_t Reserve(std::int64_t count) {
+        const std::int64_t first = FReserved + 1;
+        FReserved += count;
+        FOffsets.resize(static_cast<std::size_t>(FReserved), 0);
+        return first;
+    }
+    std::int64_t Reserved() const { return FReserved; }
+
     void Str(std::string_view s) { FBuf.insert(FBuf.end(), s.begin(), s.end()); }
     void Bytes(std::span<const std::uint8_t> b) { FBuf.insert(FBuf.end(), b.begin(), b.end()); }
     void BeginObj(std::int64_t n) {
-        if (FOffsets.size() < static_cast<std::size_t>(n))
-            FOffsets.resize(static_cast<std::size_t>(n), 0);
-        FOffsets[static_cast<std::size_t>(n - 1)] = FBuf.size();
+        FOffsets.at(static_cast<std::size_t>(n - 1)) = FBuf.size();
         Str(std::to_string(n) + " 0 obj\n");
     }
     std::size_t Pos() const { return FBuf.size(); }
@@ -53,6 +61,7 @@ class PdfOut {
   private:
     std::vector<std::uint8_t> FBuf;
     std::vector<std::uint64_t> FOffsets;
+    std::int64_t FReserved = 0;
 };
 
 std::string AppearanceContent(const TPdfField& f) {
@@ -77,155 +86,216 @@ std::string AppearanceContent(const TPdfField& f) {
     return s;
 }
 
+// Writes one document as a PDF file. Every object's number is reserved when the writer is
+// made, in the order the steps write them, so that objects can refer to objects written later.
+class PdfFileWriter {
+  public:
+    explicit PdfFileWriter(const TPdfDocument& doc) : FDoc(doc) {
+        for (const auto& p : doc.Pages())
+            FPages.push_back(p.get());
+        // A PDF always has a page; a document without one is written with one empty page
+        // (the document itself is left as it is).
+        if (FPages.empty()) FPages.push_back(&FEmptyPage);
+
+        FCatalog = FOut.Reserve(1);
+        FPageTree = FOut.Reserve(1);
+        FFonts = FOut.Reserve(4);
+        FInfo = FOut.Reserve(1);
+        FImages = FOut.Reserve(Count(doc.Images()));
+        FWidgets = FOut.Reserve(Count(doc.Fields()));
+        FAppearances = FOut.Reserve(Count(doc.Fields()));
+        FPageObjects = FOut.Reserve(2 * Count(FPages)); // each page and its content stream
+    }
+
+    std::vector<std::uint8_t> Write() {
+        FOut.Str("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+        WriteCatalogAndForm();
+        WritePageTree();
+        WriteFonts();
+        WriteInfo();
+        WriteImages();
+        WriteFieldsAndActions();
+        WriteFieldAppearances();
+        WritePages();
+        WriteCrossReferenceAndTrailer();
+        return FOut.Take();
+    }
+
+  private:
+    template <typename T> static std::int64_t Count(const std::vector<T>& v) {
+        return static_cast<std::int64_t>(v.size());
+    }
+    const TPdfField& Field(std::int64_t j) const {
+        return *FDoc.Fields()[static_cast<std::size_t>(j)];
+    }
+    std::int64_t FieldCount() const { return Count(FDoc.Fields()); }
+    std::int64_t PageObject(std::int64_t page) const { return FPageObjects + 2 * page; }
+
+    void WriteCatalogAndForm() {
+        FOut.BeginObj(FCatalog);
+        const std::string pages = Ref(FPageTree);
+        if (FieldCount() == 0) {
+            FOut.Str("<< /Type /Catalog /Pages " + pages + ">>\nendobj\n");
+            return;
+        }
+        // The calculation order lists the calculated fields in drawing order.
+        std::string fields, order;
+        for (std::int64_t j = 0; j < FieldCount(); ++j) {
+            fields += Ref(FWidgets + j);
+            if (!Field(j).Calc.empty()) order += Ref(FWidgets + j);
+        }
+        std::string s = "<< /Type /Catalog /Pages " + pages + "/AcroForm << /Fields [" + fields +
+                        "] /NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " +
+                        Ref(FFonts) + ">> >>";
+        if (!order.empty()) s += " /CO [" + order + "]";
+        s += " >> >>\nendobj\n";
+        FOut.Str(s);
+    }
+
+    void WritePageTree() {
+        std::string kids;
+        for (std::int64_t p = 0; p < Count(FPages); ++p)
+            kids += Ref(PageObject(p));
+        FOut.BeginObj(FPageTree);
+        FOut.Str("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(Count(FPages)) +
+                 " >>\nendobj\n");
+    }
+
+    void WriteFonts() {
+        for (int k = 0; k < 4; ++k) {
+            FOut.BeginObj(FFonts + k);
+            FOut.Str(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + kFontNames[k] +
+                     " /Encoding /WinAnsiEncoding >>\nendobj\n");
+        }
+    }
+
+    void WriteInfo() {
+        FOut.BeginObj(FInfo);
+        FOut.Str("<< /Title (" + PdfEscape(FDoc.Title) + ") /Subject (" + PdfEscape(FDoc.Subject) +
+                 ") /Creator (" + PdfEscape(FDoc.Creator) +
+                 ") /Producer (Varnet) /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
+    }
+
+    void WriteImages() {
+        for (std::int64_t i = 0; i < Count(FDoc.Images()); ++i) {
+            const TPdfImage& img = *FDoc.Images()[static_cast<std::size_t>(i)];
+            FOut.BeginObj(FImages + i);
+            FOut.Str("<< /Type /XObject /Subtype /Image /Width " + std::to_string(img.Width) +
+                     " /Height " + std::to_string(img.Height) + " /ColorSpace " + img.ColorSpace +
+                     " /BitsPerComponent 8 /Filter " + img.Filter + " " + img.Extra + " /Length " +
+                     std::to_string(img.Data.size()) + " >>\nstream\n");
+            FOut.Bytes(img.Data);
+            FOut.Str("\nendstream\nendobj\n");
+        }
+    }
+
+    // The widget of each field with its calculation, format and keystroke scripts.
+    void WriteFieldsAndActions() {
+        const float pageH = FDoc.PageHeight;
+        for (std::int64_t j = 0; j < FieldCount(); ++j) {
+            const TPdfField& f = Field(j);
+            std::string s = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + PdfEscape(f.Name) +
+                            ") /Rect [" + PdfNum(f.X) + " " + PdfNum(Diff(Diff(pageH, f.Y), f.H)) +
+                            " " + PdfNum(static_cast<float>(static_cast<double>(f.X) + f.W)) + " " +
+                            PdfNum(Diff(pageH, f.Y)) + "] /P " + Ref(PageObject(f.Page)) +
+                            "/F 4 /Q " + std::to_string(f.Align) + " /DA (/Helv " +
+                            PdfNum(f.FontSize) + " Tf 0 g)";
+            if (f.ReadOnly) s += " /Ff 1";
+            if (!f.Value.empty()) s += " /V (" + PdfEscape(f.Value) + ")";
+            if (f.Background) s += " /MK << /BG [0.88 0.93 1] >>";
+            std::string actions;
+            if (!f.Calc.empty()) actions += " /C " + JsAction(f.Calc);
+            if (!f.Format.empty()) actions += " /F " + JsAction(f.Format);
+            if (!f.Keystroke.empty()) actions += " /K " + JsAction(f.Keystroke);
+            if (!actions.empty()) s += " /AA <<" + actions + " >>";
+            s += " /AP << /N " + Ref(FAppearances + j) + ">>";
+            s += " >>\nendobj\n";
+            FOut.BeginObj(FWidgets + j);
+            FOut.Str(s);
+        }
+    }
+
+    void WriteFieldAppearances() {
+        for (std::int64_t j = 0; j < FieldCount(); ++j) {
+            const TPdfField& f = Field(j);
+            const std::string content = AppearanceContent(f);
+            FOut.BeginObj(FAppearances + j);
+            FOut.Str("<< /Type /XObject /Subtype /Form /BBox [0 0 " + PdfNum(f.W) + " " +
+                     PdfNum(f.H) + "] /Resources << /Font << /Helv " + Ref(FFonts) +
+                     ">> >> /Length " + std::to_string(content.size()) + " >>\nstream\n");
+            FOut.Str(content);
+            FOut.Str("\nendstream\nendobj\n");
+        }
+    }
+
+    // Each page object followed by its compressed content stream.
+    void WritePages() {
+        // Annotations per page, gathered in one pass over the fields.
+        std::vector<std::string> annots(FPages.size());
+        for (std::int64_t j = 0; j < FieldCount(); ++j) {
+            const std::int32_t p = Field(j).Page;
+            if (p >= 0 && p < Count(FPages))
+                annots[static_cast<std::size_t>(p)] += Ref(FWidgets + j);
+        }
+        std::string fonts;
+        for (int k = 0; k < 4; ++k)
+            fonts += "/F" + std::to_string(k + 1) + " " + Ref(FFonts + k);
+
+        for (std::int64_t p = 0; p < Count(FPages); ++p) {
+            const TPdfPage& page = *FPages[static_cast<std::size_t>(p)];
+            const std::int64_t n = PageObject(p);
+            std::string xobjects;
+            for (std::int32_t k : page.Images)
+                xobjects += "/Im" + std::to_string(k) + " " + Ref(FImages + k);
+            std::string s = "<< /Type /Page /Parent " + Ref(FPageTree) + "/MediaBox [0 0 " +
+                            PdfNum(FDoc.PageWidth) + " " + PdfNum(FDoc.PageHeight) +
+                            "] /Resources << /Font << " + fonts + ">>";
+            if (!xobjects.empty()) s += " /XObject << " + xobjects + ">>";
+            s += " >>";
+            const std::string& a = annots[static_cast<std::size_t>(p)];
+            if (!a.empty()) s += " /Annots [" + a + "]";
+            s += " /Contents " + Ref(n + 1) + ">>";
+            FOut.BeginObj(n);
+            FOut.Str(s + "\nendobj\n");
+
+            const auto* raw = reinterpret_cast<const std::uint8_t*>(page.Content.data());
+            const std::vector<std::uint8_t> z = ZCompress({raw, page.Content.size()});
+            FOut.BeginObj(n + 1);
+            FOut.Str("<< /Length " + std::to_string(z.size()) +
+                     " /Filter /FlateDecode >>\nstream\n");
+            FOut.Bytes(z);
+            FOut.Str("\nendstream\nendobj\n");
+        }
+    }
+
+    void WriteCrossReferenceAndTrailer() {
+        const std::size_t xref = FOut.Pos();
+        const std::string size = std::to_string(FOut.Reserved() + 1); // with object 0
+        std::string table = "xref\n0 " + size + "\n0000000000 65535 f\r\n";
+        table.reserve(table.size() + FOut.Offsets().size() * 20);
+        for (std::uint64_t off : FOut.Offsets()) {
+            char entry[32];
+            std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n",
+                          static_cast<unsigned long long>(off));
+            table += entry;
+        }
+        FOut.Str(table);
+        FOut.Str("trailer\n<< /Size " + size + " /Root " + Ref(FCatalog) + "/Info " + Ref(FInfo) +
+                 ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+    }
+
+    const TPdfDocument& FDoc;
+    const TPdfPage FEmptyPage;
+    std::vector<const TPdfPage*> FPages;
+    PdfOut FOut;
+    // The first object number of each kind of object.
+    std::int64_t FCatalog, FPageTree, FFonts, FInfo, FImages, FWidgets, FAppearances, FPageObjects;
+};
+
 } // namespace
 
 std::vector<std::uint8_t> TPdfDocument::SaveToBytes() const {
-    // A PDF always has a page; a document without one is written with one empty page
-    // (the document itself is left as it is).
-    const TPdfPage emptyPage;
-    std::vector<const TPdfPage*> pages;
-    pages.reserve(FPages.size() + 1);
-    for (const auto& p : FPages)
-        pages.push_back(p.get());
-    if (pages.empty()) pages.push_back(&emptyPage);
-
-    const auto I = static_cast<std::int64_t>(FImages.size());
-    const auto F = static_cast<std::int64_t>(FFields.size());
-    const auto P = static_cast<std::int64_t>(pages.size());
-    const std::int64_t widget0 = 8 + I, appearance0 = 8 + I + F, page0 = 8 + I + 2 * F;
-    const std::int64_t size = 8 + I + 2 * F + 2 * P;
-
-    PdfOut out;
-    out.Str("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-
-    // Catalog
-    out.BeginObj(1);
-    if (F > 0) {
-        std::string fields, order;
-        for (std::int64_t j = 0; j < F; ++j) {
-            fields += Ref(widget0 + j);
-            if (!FFields[static_cast<std::size_t>(j)]->Calc.empty()) order += Ref(widget0 + j);
-        }
-        std::string s = "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [" + fields +
-                        "] /NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 3 0 R "
-                        ">> >>";
-        if (!order.empty()) s += " /CO [" + order + "]";
-        s += " >> >>\nendobj\n";
-        out.Str(s);
-    } else {
-        out.Str("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-    }
-
-    // Page tree
-    {
-        std::string kids;
-        for (std::int64_t p = 0; p < P; ++p)
-            kids += Ref(page0 + 2 * p);
-        out.BeginObj(2);
-        out.Str("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(P) +
-                " >>\nendobj\n");
-    }
-
-    for (int k = 0; k < 4; ++k) {
-        out.BeginObj(3 + k);
-        out.Str(std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + kFontNames[k] +
-                " /Encoding /WinAnsiEncoding >>\nendobj\n");
-    }
-
-    out.BeginObj(7);
-    out.Str("<< /Title (" + PdfEscape(Title) + ") /Subject (" + PdfEscape(Subject) +
-            ") /Creator (" + PdfEscape(Creator) +
-            ") /Producer (Varnet) /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
-
-    for (std::int64_t i = 0; i < I; ++i) {
-        const TPdfImage& img = *FImages[static_cast<std::size_t>(i)];
-        out.BeginObj(8 + i);
-        out.Str("<< /Type /XObject /Subtype /Image /Width " + std::to_string(img.Width) +
-                " /Height " + std::to_string(img.Height) + " /ColorSpace " + img.ColorSpace +
-                " /BitsPerComponent 8 /Filter " + img.Filter + " " + img.Extra + " /Length " +
-                std::to_string(img.Data.size()) + " >>\nstream\n");
-        out.Bytes(img.Data);
-        out.Str("\nendstream\nendobj\n");
-    }
-
-    for (std::int64_t j = 0; j < F; ++j) {
-        const TPdfField& f = *FFields[static_cast<std::size_t>(j)];
-        std::string s = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + PdfEscape(f.Name) +
-                        ") /Rect [" + PdfNum(f.X) + " " + PdfNum(Diff(Diff(PageHeight, f.Y), f.H)) +
-                        " " + PdfNum(static_cast<float>(static_cast<double>(f.X) + f.W)) + " " +
-                        PdfNum(Diff(PageHeight, f.Y)) + "] /P " +
-                        std::to_string(page0 + 2 * std::int64_t{f.Page}) + " 0 R /F 4 /Q " +
-                        std::to_string(f.Align) + " /DA (/Helv " + PdfNum(f.FontSize) + " Tf 0 g)";
-        if (f.ReadOnly) s += " /Ff 1";
-        if (!f.Value.empty()) s += " /V (" + PdfEscape(f.Value) + ")";
-        if (f.Background) s += " /MK << /BG [0.88 0.93 1] >>";
-        std::string actions;
-        if (!f.Calc.empty()) actions += " /C " + JsAction(f.Calc);
-        if (!f.Format.empty()) actions += " /F " + JsAction(f.Format);
-        if (!f.Keystroke.empty()) actions += " /K " + JsAction(f.Keystroke);
-        if (!actions.empty()) s += " /AA <<" + actions + " >>";
-        s += " /AP << /N " + std::to_string(appearance0 + j) + " 0 R >>";
-        s += " >>\nendobj\n";
-        out.BeginObj(widget0 + j);
-        out.Str(s);
-    }
-
-    for (std::int64_t j = 0; j < F; ++j) {
-        const TPdfField& f = *FFields[static_cast<std::size_t>(j)];
-        const std::string content = AppearanceContent(f);
-        out.BeginObj(appearance0 + j);
-        out.Str("<< /Type /XObject /Subtype /Form /BBox [0 0 " + PdfNum(f.W) + " " + PdfNum(f.H) +
-                "] /Resources << /Font << /Helv 3 0 R >> >> /Length " +
-                std::to_string(content.size()) + " >>\nstream\n");
-        out.Str(content);
-        out.Str("\nendstream\nendobj\n");
-    }
-
-    // Annotations per page, gathered in one pass over the fields.
-    std::vector<std::string> annots(static_cast<std::size_t>(P));
-    for (std::int64_t j = 0; j < F; ++j) {
-        const std::int32_t p = FFields[static_cast<std::size_t>(j)]->Page;
-        if (p >= 0 && p < P) annots[static_cast<std::size_t>(p)] += Ref(widget0 + j);
-    }
-
-    for (std::int64_t p = 0; p < P; ++p) {
-        const TPdfPage& page = *pages[static_cast<std::size_t>(p)];
-        const std::int64_t n = page0 + 2 * p;
-        std::string xobjects;
-        for (std::int32_t k : page.Images)
-            xobjects += "/Im" + std::to_string(k) + " " + Ref(8 + std::int64_t{k});
-        std::string s = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PdfNum(PageWidth) + " " +
-                        PdfNum(PageHeight) +
-                        "] /Resources << /Font << /F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R >>";
-        if (!xobjects.empty()) s += " /XObject << " + xobjects + ">>";
-        s += " >>";
-        const std::string& a = annots[static_cast<std::size_t>(p)];
-        if (!a.empty()) s += " /Annots [" + a + "]";
-        s += " /Contents " + std::to_string(n + 1) + " 0 R >>";
-        out.BeginObj(n);
-        out.Str(s + "\nendobj\n");
-
-        const auto* raw = reinterpret_cast<const std::uint8_t*>(page.Content.data());
-        const std::vector<std::uint8_t> z = ZCompress({raw, page.Content.size()});
-        out.BeginObj(n + 1);
-        out.Str("<< /Length " + std::to_string(z.size()) + " /Filter /FlateDecode >>\nstream\n");
-        out.Bytes(z);
-        out.Str("\nendstream\nendobj\n");
-    }
-
-    const std::size_t xref = out.Pos();
-    std::string table = "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f\r\n";
-    table.reserve(table.size() + out.Offsets().size() * 20);
-    for (std::uint64_t off : out.Offsets()) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n",
-                      static_cast<unsigned long long>(off));
-        table += entry;
-    }
-    out.Str(table);
-    out.Str("trailer\n<< /Size " + std::to_string(size) +
-            " /Root 1 0 R /Info 7 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
-    return out.Take();
+    return PdfFileWriter(*this).Write();
 }
 
 void TPdfDocument::SaveToFile(std::u16string_view fileName) const {

@@ -1,19 +1,17 @@
 #include "platform/folder_list.h"
 
+#include "platform/ascii_case.h"
+
 #include <unordered_map>
 #include <utility>
 
 namespace varnet::platform {
 
 namespace {
-char16_t UpperAscii(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
 bool SameAsciiLetters(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     return true;
 }
 } // namespace
@@ -78,7 +76,7 @@ bool MatchesWildcard(std::u16string_view name, std::u16string_view pattern) {
             star = p++;
             mark = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || UpperAscii(pattern[p]) == UpperAscii(name[n]))) {
+                   (pattern[p] == u'?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
             ++n;
             ++p;
         } else if (star != std::u16string_view::npos) {

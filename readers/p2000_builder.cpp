@@ -22,19 +22,6 @@ std::u16string Flatten(std::u16string_view raw) {
     return ParasToPlainText(LongTextToParas(raw));
 }
 
-// A level length as written; missing, unreadable or negative lengths count as 0.
-int ReadLength(std::u16string_view s) {
-    s = Trim(s);
-    if (!s.empty() && s[0] == u'+') s.remove_prefix(1);
-    if (s.empty() || !IsAllDigits(s)) return 0;
-    long long v = 0;
-    for (char16_t c : s) {
-        v = v * 10 + (c - u'0');
-        if (v > kMaxOZLevelLength) return kMaxOZLevelLength;
-    }
-    return static_cast<int>(v);
-}
-
 } // namespace
 
 bool IsAllDigits(std::u16string_view s) {
@@ -137,7 +124,7 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
         for (const auto& g : lvInfo->Children) {
             if (!SameTextAscii(g->Name, u"LVGlied")) continue;
             if (SameTextAscii(TrimmedVal(g.get(), u"Typ"), u"Index")) continue;
-            FLens.push_back(ReadLength(g->Val(u"Laenge")));
+            FLens.push_back(ReadOZLevelLength(g->Val(u"Laenge")));
         }
     }
     if (lv) {

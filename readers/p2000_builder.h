@@ -14,9 +14,6 @@ namespace varnet {
 // Areas nested deeper than this are kept as areas but their content is not read, so that
 // neither building nor freeing the item tree can exhaust the stack.
 constexpr int kMaxP2000AreaDepth = 64;
-// A "Laenge" above this is read as this: no real ordinal number comes near it, and padding
-// a level to an absurd length would only waste memory.
-constexpr int kMaxOZLevelLength = 64;
 
 class TP2Builder {
   public:

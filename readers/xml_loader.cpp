@@ -3,6 +3,7 @@
 #include "model/errors.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/xml_code_pages.h"
 #include "readers/text_parts.h"
@@ -27,10 +28,6 @@ std::u16string FromXmlChars(const xmlChar* s) {
     return s ? FromUtf8(reinterpret_cast<const char*>(s)) : std::u16string();
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
-
 // The name after the last colon: libxml2 keeps "p:Name" whole when the prefix is undeclared.
 std::string_view LocalName(const xmlNode* node) {
     if (!node || !node->name) return {};
@@ -42,7 +39,7 @@ std::string_view LocalName(const xmlNode* node) {
 bool SameNameAscii(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        if (platform::AsciiLower(a[i]) != platform::AsciiLower(b[i])) return false;
     return true;
 }
 
@@ -75,24 +72,6 @@ void AppendText(const xmlNode* node, std::string& out) {
     default:
         break;
     }
-}
-
-// Integer text as written in "Length"; 0 when unreadable or beyond any real OZ layout.
-int ReadLevelLength(std::u16string_view s) {
-    s = Trim(s);
-    bool negative = false;
-    if (!s.empty() && (s[0] == u'+' || s[0] == u'-')) {
-        negative = s[0] == u'-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return 0;
-    int value = 0;
-    for (char16_t c : s) {
-        if (c < u'0' || c > u'9') return 0;
-        value = value * 10 + (c - u'0');
-        if (value > kMaxOzLevelLength) return 0;
-    }
-    return negative ? -value : value;
 }
 
 // Collects libxml2's diagnostics instead of letting them reach stderr.
@@ -225,7 +204,7 @@ std::u16string NodeXml(const xmlNode* node) {
 std::string LocalNameLower(const xmlNode* node) {
     std::string name(LocalName(node));
     for (auto& c : name)
-        c = LowerAscii(c);
+        c = platform::AsciiLower(c);
     return name;
 }
 
@@ -327,7 +306,7 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
         for (const xmlNode* c = boqInfo->children; c; c = c->next) {
             if (!IsElementNamed(c, "BoQBkdn")) continue;
             const auto type = ChildText(c, u"Type");
-            const int len = ReadLevelLength(ChildText(c, u"Length"));
+            const int len = ReadOZLevelLength(ChildText(c, u"Length"));
             if (SameTextAscii(type, u"BoQLevel"))
                 FLens.push_back(len);
             else if (SameTextAscii(type, u"Item"))

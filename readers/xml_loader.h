@@ -38,10 +38,6 @@ std::u16string FormatIsoDate(std::u16string_view s);
 std::u16string PadDigits(std::u16string_view s, int len);
 std::u16string JoinOZ(std::u16string_view parent, std::u16string_view own);
 
-// A level length beyond this is not a real OZ layout; it is read as 0 so that a hostile
-// "Length" cannot make every OZ gigabytes long.
-inline constexpr int kMaxOzLevelLength = 100;
-
 class TXmlLoader {
   public:
     // Reads the whole file (other writers denied) and parses it from memory.

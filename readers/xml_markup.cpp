@@ -1,6 +1,7 @@
 #include "readers/xml_markup.h"
 
 #include "model/text_util.h"
+#include "platform/ascii_case.h"
 #include "readers/text_parts.h"
 #include "readers/xml_loader.h"
 
@@ -44,7 +45,7 @@ TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited) {
 
     std::u16string css;
     for (char16_t c : AttrText(element, u"style"))
-        if (c != u' ') css += (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        if (c != u' ') css += platform::AsciiLower(c);
     if (css.find(u"font-weight:bold") != std::u16string::npos) style.Include(rsBold);
     if (css.find(u"font-style:italic") != std::u16string::npos) style.Include(rsItalic);
     if (css.find(u"text-decoration:underline") != std::u16string::npos) style.Include(rsUnderline);

@@ -1,5 +1,5 @@
-// The layout engine of the report: report creation and run, text wrapping with tab stops and
-// over-long words, picture lines, block pagination with its keep rules, and line drawing.
+// The layout engine: text wrapping with tab stops and over-long words, picture lines, headings,
+// block pagination with its keep rules, and line drawing.
 
 #include "report/layout_engine.h"
 

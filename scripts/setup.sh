@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev zlib1g-dev
-  clang
+  clang clang-format
   locales
   qpdf poppler-utils imagemagick
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth

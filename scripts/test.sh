@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: a normal build, then a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, both under a German locale so that no locale leaks into output.
+# Sets up, checks the format of the sources, builds and runs every test: a normal build, then a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer, both under a German locale so that
+# no locale leaks into output.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -8,6 +9,9 @@ bash "$root/scripts/setup.sh"
 export LANG=de_DE.UTF-8 LC_ALL=
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+echo "== format"
+bash "$root/scripts/check_format.sh"
 
 for variant in release sanitize; do
   echo "== build: $variant"

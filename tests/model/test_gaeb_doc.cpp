@@ -1,5 +1,6 @@
 #include "model/gaeb_doc.h"
 #include "model/model_text.h"
+#include "model/text_util.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,22 @@ TEST(ModelText, PhaseName) {
     EXPECT_EQ(PhaseName(u""), u"Leistungsverzeichnis");
     EXPECT_EQ(PhaseName(u"8x"), u"Leistungsverzeichnis");
     EXPECT_EQ(PhaseName(u"90"), u"Leistungsverzeichnis");
+}
+
+TEST(GaebDoc, OZLevelLengthIsAWholeNumberUpToTheLimit) {
+    struct Case {
+        const char16_t* text;
+        int length;
+    };
+    const Case cases[] = {
+        {u"4", 4}, {u" 3 ", 3}, {u"+2", 2}, {u"0", 0}, {u"", 0},
+        {u"x", 0}, {u"3x", 0},  {u"-2", 0}, {u"+", 0}, {u"99999999999999999999", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadOZLevelLength(c.text), c.length) << ToUtf8(c.text);
+    // The limit itself still counts; one more is beyond any real layout.
+    const auto text = [](int n) { return FromAscii(std::to_string(n)); };
+    EXPECT_EQ(ReadOZLevelLength(text(kMaxOZLevelLength)), kMaxOZLevelLength);
+    EXPECT_EQ(ReadOZLevelLength(u"0" + text(kMaxOZLevelLength)), kMaxOZLevelLength);
+    EXPECT_EQ(ReadOZLevelLength(text(kMaxOZLevelLength + 1)), 0);
 }

@@ -171,18 +171,20 @@ TEST(P2000Builder, ComposeOZWithLevelLengths) {
 }
 
 TEST(P2000Builder, OddLevelLengths) {
-    // Missing, unreadable and negative lengths count as 0; huge ones are held to
-    // kMaxOZLevelLength.
+    // Missing, unreadable, negative and huge lengths count as 0; the limit itself pads.
     const auto root =
         ParseP2000Text(u"#begin[Vergabe]\n#begin[LV]\n#begin[LVInfo]\n"
                        u"#begin[LVGlied]\n#end[LVGlied]\n"
                        u"#begin[LVGlied]\n[Laenge]x[end]\n#end[LVGlied]\n"
                        u"#begin[LVGlied]\n[Laenge]-3[end]\n#end[LVGlied]\n"
                        u"#begin[LVGlied]\n[Laenge]99999999999999[end]\n#end[LVGlied]\n"
+                       u"#begin[LVGlied]\n[Laenge]" +
+                       FromAscii(std::to_string(kMaxOZLevelLength)) +
+                       u"[end]\n#end[LVGlied]\n"
                        u"#end[LVInfo]\n#end[LV]\n#end[Vergabe]\n");
     TP2Builder b;
     const auto doc = b.Build(*root);
-    EXPECT_EQ(doc->Lens, (std::vector<int>{0, 0, 0, kMaxOZLevelLength}));
+    EXPECT_EQ(doc->Lens, (std::vector<int>{0, 0, 0, 0, kMaxOZLevelLength}));
     EXPECT_EQ(b.ComposeOZ(u"7"), std::u16string(kMaxOZLevelLength - 1, u'0') + u"7");
 }
 

@@ -215,10 +215,12 @@ TEST(XmlLoader, LevelLengthsAndNumbering) {
         {Level("BoQLevel", "1") + Level("Index", "3") + Level("Item", " 3 "),
          {1, 3},
          u"1.1.010B"}, // the second level has no length
-        {Level("BoQLevel", "x") + Level("BoQLevel", "-2"), {0, -2, 0}, u"1.1.10B"},
+        {Level("BoQLevel", "x") + Level("BoQLevel", "-2"), {0, 0, 0}, u"1.1.10B"},
         // A length beyond any real layout reads as 0; the limit itself still pads.
-        {Level("BoQLevel", "100") + Level("BoQLevel", "101") + Level("Item", "99999999999"),
-         {100, 0, 0},
+        {Level("BoQLevel", std::to_string(kMaxOZLevelLength).c_str()) +
+             Level("BoQLevel", std::to_string(kMaxOZLevelLength + 1).c_str()) +
+             Level("Item", "99999999999"),
+         {kMaxOZLevelLength, 0, 0},
          nullptr},
     };
     for (const auto& c : cases) {
@@ -229,7 +231,7 @@ TEST(XmlLoader, LevelLengthsAndNumbering) {
         if (c.oz)
             EXPECT_EQ(pos.OZ, c.oz);
         else
-            EXPECT_EQ(pos.OZ, std::u16string(kMaxOzLevelLength - 1, u'0') + u"1.1.10B");
+            EXPECT_EQ(pos.OZ, std::u16string(kMaxOZLevelLength - 1, u'0') + u"1.1.10B");
     }
 }
 
