@@ -3,6 +3,7 @@
 #include "pdf/zlib_buffer.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
+#include "varnet_version.h"
 
 #include <cstdio>
 #include <ctime>
@@ -10,6 +11,11 @@
 namespace varnet {
 
 namespace {
+
+// The Information dictionary's Producer: the program and its version.
+std::string Producer() {
+    return std::string("Varnet ") + ProgramVersion;
+}
 
 constexpr const char* kFontNames[4] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
                                        "Helvetica-BoldOblique"};
@@ -134,8 +140,8 @@ std::vector<std::uint8_t> TPdfDocument::SaveToBytes() const {
 
     out.BeginObj(7);
     out.Str("<< /Title (" + PdfEscape(Title) + ") /Subject (" + PdfEscape(Subject) +
-            ") /Creator (" + PdfEscape(Creator) +
-            ") /Producer (Varnet) /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
+            ") /Creator (" + PdfEscape(Creator) + ") /Producer (" + Producer() +
+            ") /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
 
     for (std::int64_t i = 0; i < I; ++i) {
         const TPdfImage& img = *FImages[static_cast<std::size_t>(i)];

@@ -89,13 +89,13 @@ cp "$qt"/plugins/styles/*.dll "$pack/styles/" 2>/dev/null || true
 # Every DLL the programs and plugins import that Windows does not have, found among Qt's
 # and MinGW's: repeated until nothing new is added.
 objdump=x86_64-w64-mingw32-objdump
-system_dll='^(kernel32|user32|gdi32|shell32|shcore|d2d1|advapi32|ole32|oleaut32|comdlg32|comctl32|shlwapi|ws2_32|msvcrt|ntdll|bcrypt|crypt32|winmm|version|imm32|dwmapi|uxtheme|userenv|netapi32|winspool\.drv|setupapi|mpr|d3d9|d3d11|d3d12|dxgi|opengl32|dwrite|wtsapi32|authz|api-ms-win-[a-z0-9-]+|ucrtbase)(\.dll)?$'
+source "$root/scripts/windows/system-dlls.sh"
 search=("$qt/bin" "/usr/lib/gcc/x86_64-w64-mingw32/12-posix" "/usr/x86_64-w64-mingw32/lib")
 changed=1
 while [ $changed -eq 1 ]; do
   changed=0
   while IFS= read -r dll; do
-    grep -qiE "$system_dll" <<<"$dll" && continue
+    grep -qiE "$system_dll_pattern" <<<"$dll" && continue
     [ -f "$pack/$dll" ] && continue
     found=""
     for d in "${search[@]}"; do
