@@ -8,7 +8,8 @@
 ; silent. The uninstaller takes the same switches and is started with the right one from
 ; "Apps und Features".
 
-Unicode true
+; 64-bit like the programs: runs on wine without its 32-bit part, and sees the 64-bit registry.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !ifndef VERSION | STAGE | FILE_LIST | ICON | OUTFILE

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows installer Varnet-<version>-setup.exe with NSIS from the folder the release
-# script packed (<work>/Varnet): the programs with Qt's DLLs and plugins, tembrix.exe in bin\
-# (the folder the installer puts on PATH), Qt's German translations, qt.conf and the licence
-# texts of everything shipped.
+# script packed (<work>/Varnet: the programs with Qt's DLLs and plugins, Qt's German
+# translations, qt.conf and the licence texts); the installer puts tembrix.exe alone into
+# bin\, the folder it adds to PATH.
 # Usage: scripts/windows/make-installer.sh [work folder] [output folder]
 #        (defaults: build-win-release, the work folder)
 set -euo pipefail
@@ -10,8 +10,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(cd "${1:-$root/build-win-release}" && pwd)
 out=${2:-$work}
 pack="$work/Varnet"
-if [ ! -f "$pack/varnet.exe" ] || [ ! -f "$pack/tembrix.exe" ]; then
-  echo "make-installer: $pack has no varnet.exe and tembrix.exe; run scripts/windows/release.sh" >&2
+if [ ! -f "$pack/varnet.exe" ] || [ ! -f "$pack/tembrix.exe" ] || [ ! -d "$pack/licenses" ]; then
+  echo "make-installer: $pack lacks the programs or the licences; run scripts/windows/release.sh" >&2
   exit 1
 fi
 command -v makensis >/dev/null || { echo "make-installer: makensis missing (Debian package nsis)" >&2; exit 1; }
@@ -20,61 +20,9 @@ version=$(sed -n 's/^project(Varnet VERSION \([0-9.]*\).*/\1/p' "$root/CMakeList
 
 stage="$work/installer/stage"
 rm -rf "$stage"
-mkdir -p "$stage/bin" "$stage/translations" "$stage/licenses"
+mkdir -p "$stage/bin"
 (cd "$pack" && tar cf - --exclude=./tembrix.exe .) | (cd "$stage" && tar xf -)
 cp "$pack/tembrix.exe" "$stage/bin/"
-
-# Qt's own German texts (file dialogs, the overwrite question) from Debian's
-# qt6-translations-l10n, of the same Qt version as the build. qt.conf points Qt's
-# translations folder at translations\ beside the program (and keeps the plugins where they
-# are: the program's own folder).
-translations=/usr/share/qt6/translations
-for qm in qtbase_de.qm qt_de.qm; do
-  if [ ! -f "$translations/$qm" ]; then
-    echo "make-installer: $translations/$qm missing (Debian package qt6-translations-l10n)" >&2
-    exit 1
-  fi
-  cp "$translations/$qm" "$stage/translations/"
-done
-cp "$root/packaging/windows/qt.conf" "$stage/"
-
-# Licence texts, with Windows line ends so that Notepad shows them.
-crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
-licenses="$stage/licenses"
-crlf "$root/LICENSE" "$licenses/Varnet-Lizenz.txt"
-crlf "$root/packaging/windows/licenses-readme.txt" "$licenses/LIESMICH.txt"
-qt_src=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-if [ -z "$qt_src" ] || [ ! -f "$qt_src/LICENSES/LGPL-3.0-only.txt" ]; then
-  echo "make-installer: Qt's source with LICENSES/ not found in $work/src" >&2
-  exit 1
-fi
-crlf "$qt_src/LICENSES/LGPL-3.0-only.txt" "$licenses/Qt-LGPL-3.0.txt"
-crlf "$qt_src/LICENSES/GPL-3.0-only.txt" "$licenses/Qt-GPL-3.0.txt"
-# Libraries built into Qt's DLLs, each with the licence file its attribution names.
-mkdir -p "$licenses/Qt-Bibliotheken"
-python3 - "$qt_src" "$licenses/Qt-Bibliotheken" <<'PY'
-import json, pathlib, sys
-src, dest = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-for attribution in sorted((src / "src").rglob("qt_attribution.json")):
-    entries = json.loads(attribution.read_text(encoding="utf-8"))
-    for entry in entries if isinstance(entries, list) else [entries]:
-        files = entry.get("LicenseFile") or entry.get("LicenseFiles") or []
-        for name in [files] if isinstance(files, str) else files:
-            text = attribution.parent / name
-            if text.is_file():
-                target = dest / f"{entry['Id']}-{text.name}"
-                if not target.name.endswith(".txt"):
-                    target = target.with_name(target.name + ".txt")
-                target.write_bytes(text.read_bytes().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n"))
-PY
-crlf /usr/share/doc/libz-mingw-w64-dev/copyright "$licenses/zlib.txt"
-libxml2_copyright=$(find "$work/deps/src" -maxdepth 2 -name Copyright | head -n 1)
-[ -n "$libxml2_copyright" ] || { echo "make-installer: libxml2's Copyright not found" >&2; exit 1; }
-crlf "$libxml2_copyright" "$licenses/libxml2.txt"
-# The GCC runtime is linked in statically (GCC Runtime Library Exception); libwinpthread-1.dll
-# is MinGW-w64's.
-crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-Laufzeitbibliothek.txt"
-crlf /usr/share/doc/mingw-w64-x86-64-dev/copyright "$licenses/MinGW-w64.txt"
 
 # What the uninstaller removes: every installed file, then the folders, deepest first.
 file_list="$work/installer/installed-files.nsh"

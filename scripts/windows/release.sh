@@ -111,5 +111,14 @@ while [ $changed -eq 1 ]; do
              "$objdump" -p "$f" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p'
            done | tr -d '\r' | sort -u)
 done
+bash "$root/scripts/windows/add-package-files.sh" "$pack" "$work"
 (cd "$work" && rm -f Varnet-win64.zip && cmake -E tar cf Varnet-win64.zip --format=zip Varnet)
-echo "== release: $pack and $work/Varnet-win64.zip in $(( ($(date +%s) - start) / 60 )) minutes"
+
+# The installer, then its check under wine: silent install for all users and per user, the
+# file types, PATH, varnet.exe converting a bill, the uninstaller removing files and keys.
+echo "== release: installer"
+version=$(sed -n 's/^project(Varnet VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+bash "$root/scripts/windows/make-installer.sh" "$work"
+bash "$root/scripts/windows/check-installer.sh" "$work/Varnet-$version-setup.exe" "$work/installer-check"
+echo "== release: $pack, $work/Varnet-win64.zip and $work/Varnet-$version-setup.exe in" \
+  "$(( ($(date +%s) - start) / 60 )) minutes"
