@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows 64-bit release: Qt 6 base for MinGW-w64 from Debian's qt6-base source,
-# then varnet.exe and tembrix.exe, and packs a folder with the programs, the Qt DLLs and the
-# plugin folders platforms/ and styles/ (plus a zip of it).
+# then varnet.exe and tembrix.exe, and packs a folder with the programs, the Qt DLLs, the
+# plugin folders platforms/ and styles/, Qt's German translations and the licence texts (plus
+# a zip of it); then builds the installer Varnet-<version>-setup.exe and checks it under wine.
 # Usage: scripts/windows/release.sh [work folder]   (default: build-win-release)
 # Not run by CI: building Qt takes about 40 minutes on two cores. Steps that are done already
 # (libxml2, Qt) are skipped on a second run.
