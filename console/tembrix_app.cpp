@@ -7,6 +7,7 @@
 #include "platform/folder_list.h"
 #include "readers/load_document.h"
 #include "report/export_report.h"
+#include "varnet_version.h"
 
 #include <exception>
 #include <filesystem>
@@ -82,8 +83,11 @@ void AddFile(const std::u16string& fileName, TRunState& run) {
     }
 }
 
-// Step through the arguments. Returns false when help was asked for.
-bool ReadArguments(const std::vector<std::u16string>& args, TRunState& run) {
+// What the call asks for: files to convert, or only the usage text or the version.
+enum class TRequest { Convert, Help, Version };
+
+// Step through the arguments; the first request for help or the version ends it.
+TRequest ReadArguments(const std::vector<std::u16string>& args, TRunState& run) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::u16string& arg = args[i];
         if (IsAnyOf(arg, {u"-o", u"/o"})) {
@@ -92,14 +96,16 @@ bool ReadArguments(const std::vector<std::u16string>& args, TRunState& run) {
         } else if (IsAnyOf(arg, {u"-statisch", u"/statisch", u"--static"})) {
             run.Formular = false;
         } else if (IsAnyOf(arg, {u"-h", u"/?", u"--help"})) {
-            return false;
+            return TRequest::Help;
+        } else if (IsAnyOf(arg, {u"-v", u"/v", u"--version"})) {
+            return TRequest::Version;
         } else if (platform::IsWildcardPattern(arg)) {
             AddPattern(arg, run);
         } else {
             AddFile(arg, run);
         }
     }
-    return true;
+    return TRequest::Convert;
 }
 
 void ReportFailure(std::u16string_view name, const std::string& message, std::ostream& err) {
@@ -150,8 +156,13 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
     TRunState run;
     int exitCode = 0;
     try {
-        if (!ReadArguments(args, run)) {
+        const TRequest request = ReadArguments(args, run);
+        if (request == TRequest::Help) {
             PrintUsage(out);
+            return 0;
+        }
+        if (request == TRequest::Version) {
+            out << "Tembrix (Varnet) " << ProgramVersion << "\n" << std::flush;
             return 0;
         }
         for (const auto& pattern : run.EmptyPatterns)

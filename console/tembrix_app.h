@@ -18,7 +18,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
                  std::ostream& out, std::ostream& err);
 
 // The whole run over the arguments (without the program name); returns the exit code:
-// 0 all converted or help shown, 1 nothing to convert or a wrong call, 2 a file failed.
+// 0 all converted, help or version shown, 1 nothing to convert or a wrong call, 2 a file failed.
 // consoleProcessCount is the platform's count taken at start (platform::ConsoleProcessCount);
 // it decides whether the run waits for a line from in before it ends.
 int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::ostream& err,

@@ -8,6 +8,7 @@
 #include "gui/window_labels.h"
 #include "platform/desktop_shell.h"
 #include "platform/file_io.h"
+#include "varnet_version.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,7 +255,7 @@ void TFrmMain::BuildControls(QWidget* content) {
     AddBand(content, Qt::TopEdge, 3, colors::AccentGreen);
 
     QWidget* footer = AddBand(content, Qt::BottomEdge, 28, colors::White);
-    const QString credit = u"Varnet "_s + Q(maker::Version) + u"  ·  © "_s +
+    const QString credit = u"Varnet "_s + Q(ProgramVersionUtf16) + u"  ·  © "_s +
                            QString::number(QDate::currentDate().year()) + u" "_s + Q(maker::Name) +
                            u"  ·  "_s + Q(maker::Email) + u"  ·  "_s + Q(maker::Web);
     QLabel* footerText = AddLabel(footer, 0, 0, credit, 11, false, colors::TextGrey);

@@ -11,6 +11,5 @@ inline constexpr char16_t Phone[] = u"+49 (0) 000 000000-0";
 inline constexpr char16_t Email[] = u"info@brisoll.invalid";
 inline constexpr char16_t Web[] = u"www.brisoll.invalid";
 inline constexpr char16_t WebLink[] = u"https://www.brisoll.invalid/";
-inline constexpr char16_t Version[] = u"1.0";
 
 } // namespace varnet::maker

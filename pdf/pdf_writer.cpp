@@ -3,6 +3,7 @@
 #include "pdf/zlib_buffer.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
+#include "varnet_version.h"
 
 #include <cstdio>
 #include <ctime>
@@ -10,6 +11,11 @@
 namespace varnet {
 
 namespace {
+
+// The Information dictionary's Producer: the program and its version.
+std::string Producer() {
+    return std::string("Varnet ") + ProgramVersion;
+}
 
 constexpr const char* kFontNames[4] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
                                        "Helvetica-BoldOblique"};
@@ -172,8 +178,8 @@ class PdfFileWriter {
     void WriteInfo() {
         FOut.BeginObj(FInfo);
         FOut.Str("<< /Title (" + PdfEscape(FDoc.Title) + ") /Subject (" + PdfEscape(FDoc.Subject) +
-                 ") /Creator (" + PdfEscape(FDoc.Creator) +
-                 ") /Producer (Varnet) /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
+                 ") /Creator (" + PdfEscape(FDoc.Creator) + ") /Producer (" + Producer() +
+                 ") /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
     }
 
     void WriteImages() {

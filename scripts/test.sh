@@ -21,6 +21,13 @@ for variant in release sanitize; do
   ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
 done
 
+# The Debian package, built from the release build and checked on this machine: contents,
+# lintian, installed with apt, both programs run, removed without a trace.
+echo "== package and check: deb"
+bash "$root/scripts/package.sh" deb
+version=$(sed -n 's/^project(Varnet VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+bash "$root/tests/packaging/check_deb.sh" "$root/out/varnet_${version}_amd64.deb"
+
 # Windows 64-bit: tembrix.exe and the portable tests, cross-built with MinGW-w64 and run under
 # wine; tembrix.exe's results on the sample bills are compared with the release build's.
 echo "== build and test: windows"

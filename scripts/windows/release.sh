@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows 64-bit release: Qt 6 base for MinGW-w64 from Debian's qt6-base source,
-# then varnet.exe and tembrix.exe, and packs a folder with the programs, the Qt DLLs and the
-# plugin folders platforms/ and styles/ (plus a zip of it).
+# then varnet.exe and tembrix.exe, and packs a folder with the programs, the Qt DLLs, the
+# plugin folders platforms/ and styles/, Qt's German translations and the licence texts (plus
+# a zip of it); then builds the installer Varnet-<version>-setup.exe and checks it under wine.
 # Usage: scripts/windows/release.sh [work folder]   (default: build-win-release)
 # Not run by CI: building Qt takes about 40 minutes on two cores. Steps that are done already
 # (libxml2, Qt) are skipped on a second run.
@@ -89,13 +90,13 @@ cp "$qt"/plugins/styles/*.dll "$pack/styles/" 2>/dev/null || true
 # Every DLL the programs and plugins import that Windows does not have, found among Qt's
 # and MinGW's: repeated until nothing new is added.
 objdump=x86_64-w64-mingw32-objdump
-system_dll='^(kernel32|user32|gdi32|shell32|shcore|d2d1|advapi32|ole32|oleaut32|comdlg32|comctl32|shlwapi|ws2_32|msvcrt|ntdll|bcrypt|crypt32|winmm|version|imm32|dwmapi|uxtheme|userenv|netapi32|winspool\.drv|setupapi|mpr|d3d9|d3d11|d3d12|dxgi|opengl32|dwrite|wtsapi32|authz|api-ms-win-[a-z0-9-]+|ucrtbase)(\.dll)?$'
+source "$root/scripts/windows/system-dlls.sh"
 search=("$qt/bin" "/usr/lib/gcc/x86_64-w64-mingw32/12-posix" "/usr/x86_64-w64-mingw32/lib")
 changed=1
 while [ $changed -eq 1 ]; do
   changed=0
   while IFS= read -r dll; do
-    grep -qiE "$system_dll" <<<"$dll" && continue
+    grep -qiE "$system_dll_pattern" <<<"$dll" && continue
     [ -f "$pack/$dll" ] && continue
     found=""
     for d in "${search[@]}"; do
@@ -111,5 +112,14 @@ while [ $changed -eq 1 ]; do
              "$objdump" -p "$f" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p'
            done | tr -d '\r' | sort -u)
 done
+bash "$root/scripts/windows/add-package-files.sh" "$pack" "$work"
 (cd "$work" && rm -f Varnet-win64.zip && cmake -E tar cf Varnet-win64.zip --format=zip Varnet)
-echo "== release: $pack and $work/Varnet-win64.zip in $(( ($(date +%s) - start) / 60 )) minutes"
+
+# The installer, then its check under wine: silent install for all users and per user, the
+# file types, PATH, varnet.exe converting a bill, the uninstaller removing files and keys.
+echo "== release: installer"
+version=$(sed -n 's/^project(Varnet VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+bash "$root/scripts/windows/make-installer.sh" "$work"
+bash "$root/scripts/windows/check-installer.sh" "$work/Varnet-$version-setup.exe" "$work/installer-check"
+echo "== release: $pack, $work/Varnet-win64.zip and $work/Varnet-$version-setup.exe in" \
+  "$(( ($(date +%s) - start) / 60 )) minutes"

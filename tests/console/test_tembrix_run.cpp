@@ -5,6 +5,7 @@
 
 #include "console_test_util.h"
 #include "model/text_util.h"
+#include "varnet_version.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,20 @@ TEST(TembrixRun, HelpAnywhereShowsUsageConvertsNothingAndDoesNotPause) {
         EXPECT_EQ(r.Err, "");
         EXPECT_FALSE(exists(dir.Path / "priced.pdf")) << help;
     }
+}
+
+TEST(TembrixRun, VersionAnywhereShowsVersionConvertsNothingAndDoesNotPause) {
+    TScratchDir dir;
+    const path bill = dir.Copy("priced.P86");
+    for (const char* version : {"-v", "-V", "/v", "--version", "--VERSION"}) {
+        const auto r = RunInProcess({bill.string(), version, "fehlt.P86"}, 1);
+        EXPECT_EQ(r.Code, 0) << version;
+        EXPECT_EQ(r.Out, std::string("Tembrix (Varnet) ") + ProgramVersion + "\n") << version;
+        EXPECT_EQ(r.Err, "");
+        EXPECT_FALSE(exists(dir.Path / "priced.pdf")) << version;
+    }
+    // The first request wins.
+    EXPECT_EQ(RunInProcess({"-h", "-v"}).Out, kUsage);
 }
 
 TEST(TembrixRun, OutputNameWithTwoFilesConvertsNothing) {

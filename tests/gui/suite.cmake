@@ -8,7 +8,7 @@ if(TARGET varnet_gui)
                  ${PROJECT_SOURCE_DIR}/gui/resources/varnet.qrc)
   set_target_properties(test_gui_window PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(test_gui_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(test_gui_window PRIVATE varnet_gui Qt6::Test)
+  target_link_libraries(test_gui_window PRIVATE varnet_gui varnet_version Qt6::Test)
   add_test(NAME gui_window COMMAND test_gui_window)
   set_tests_properties(gui_window PROPERTIES ENVIRONMENT "${gui_env}")
 

@@ -5,6 +5,7 @@
 #include "gui/frm_main.h"
 #include "gui/qt_translations.h"
 #include "gui/window_labels.h"
+#include "varnet_version.h"
 #include "window_fakes.h"
 
 #include <QAbstractButton>
@@ -231,7 +232,9 @@ class TestFrmMain : public QObject {
         QCOMPARE(accent->geometry(), QRect(0, 128, 680, 3));
         QLabel* credit = nullptr;
         for (QLabel* l : w.findChildren<QLabel*>())
-            if (l->text().startsWith(u"Varnet 1.0"_s)) credit = l;
+            if (l->text().startsWith(u"Varnet "_s + QString::fromStdU16String(ProgramVersionUtf16) +
+                                     u"  ·  "_s))
+                credit = l;
         QVERIFY(credit);
         QCOMPARE(credit->parentWidget()->geometry(), QRect(0, 492, 680, 28));
         QCOMPARE(credit->geometry(), QRect(0, 0, 680, 28));

@@ -5,6 +5,7 @@
 #include "pdf_structure.h"
 #include "pdf_test_util.h"
 #include "platform/file_io.h"
+#include "varnet_version.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -70,11 +71,14 @@ TEST(PdfWriter, EmptyDocumentHasNineObjects) {
     EXPECT_EQ(ObjectText(pdf, 6),
               "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-BoldOblique /Encoding "
               "/WinAnsiEncoding >>\n");
+    std::smatch info;
+    const std::string infoText = ObjectText(pdf, 7);
     EXPECT_TRUE(std::regex_match(
-        ObjectText(pdf, 7),
+        infoText, info,
         std::regex(
-            R"(<< /Title \(\) /Subject \(\) /Creator \(\) /Producer \(Varnet\) /CreationDate \(D:20\d{12}\) >>\n)")))
-        << ObjectText(pdf, 7);
+            R"(<< /Title \(\) /Subject \(\) /Creator \(\) /Producer \((.*)\) /CreationDate \(D:20\d{12}\) >>\n)")))
+        << infoText;
+    EXPECT_EQ(info[1], std::string("Varnet ") + ProgramVersion);
     EXPECT_EQ(ObjectText(pdf, 8),
               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Resources << /Font << "
               "/F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R >> >> /Contents 9 0 R >>\n");
