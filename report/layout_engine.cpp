@@ -198,6 +198,11 @@ TReport::TReport(const TGaebDoc& aDoc, std::u16string_view aSource, bool aFormul
 TReport::~TReport() = default;
 
 void TReport::Execute(std::u16string_view fileName) {
+    Layout();
+    Pdf->SaveToFile(fileName);
+}
+
+void TReport::Layout() {
     Pdf->Title = std::u16string(Trim(u"LV " + Doc->LVName + u" " + Doc->LVBez));
     Pdf->Subject = std::u16string(Trim(Doc->PrjBez + u" " + DPText));
     Pdf->Creator = u"Varnet der Brisoll";
@@ -208,7 +213,6 @@ void TReport::Execute(std::u16string_view fileName) {
     DrawSummary();
     FlushHeading();
     DrawFooters();
-    Pdf->SaveToFile(fileName);
 }
 
 void TReport::NewPage() {

@@ -91,7 +91,10 @@ class TReport {
     std::int32_t SumNo = 0;
     std::unordered_map<const TGaebItem*, std::u16string> ItemField;
 
+    // Layout, then the PDF saved to the file.
     void Execute(std::u16string_view fileName);
+    // Every page drawn into Pdf, nothing saved.
+    void Layout();
 
     // Layout engine.
     void NewPage();
