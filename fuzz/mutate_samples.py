@@ -124,6 +124,7 @@ def main():
         jobs.append((path, must_fail, "%s: %s" % (source.name, what)))
 
     counts = {"ok": 0, "fehler": 0, "failure": 0}
+    reasons = {}
     must_fail_count = 0
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
@@ -133,12 +134,18 @@ def main():
             must_fail_count += must_fail
             outcome, detail = future.result()
             counts[outcome] += 1
+            if outcome == "fehler":
+                # The message without the file's name, cut before details such as line numbers.
+                reason = re.sub(r'"[^"]*v\d{5}[^"]*"', '"…"', detail.split(": ", 1)[-1])[:70]
+                reasons[reason] = reasons.get(reason, 0) + 1
             if outcome == "failure":
                 failures.append("%s (%s): %s" % (path.name, what, detail))
                 print("FAILURE", failures[-1], flush=True)
             if done % 250 == 0:
                 print("%d of %d done" % (done, len(jobs)), flush=True)
 
+    for reason, n in sorted(reasons.items(), key=lambda r: -r[1])[:25]:
+        print("%6d  %s" % (n, reason))
     print("variants: %d  OK: %d  FEHLER: %d  failures: %d  (must end in FEHLER: %d)"
           % (len(jobs), counts["ok"], counts["fehler"], counts["failure"], must_fail_count))
     if not args.keep:
