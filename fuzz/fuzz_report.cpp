@@ -8,40 +8,21 @@
 #include "readers/load_document.h"
 #include "report/report.h"
 
-#include <unistd.h>
+#include "scratch_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
-
-namespace {
-// One scratch file per fuzzing process, in memory where the system offers it, removed when
-// the process ends.
-struct TScratchFile {
-    std::filesystem::path Path =
-        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                   : std::filesystem::temp_directory_path()) /
-        ("varnet_fuzz_report_" + std::to_string(::getpid()) + ".bin");
-    ~TScratchFile() {
-        std::error_code ec;
-        std::filesystem::remove(Path, ec);
-    }
-};
-} // namespace
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const TScratchFile scratch;
-    {
-        std::ofstream out(scratch.Path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static const varnet::fuzz::TScratchFile scratch("varnet_fuzz_report");
     std::unique_ptr<varnet::TGaebDoc> doc;
     try {
-        doc = varnet::LoadDocument(varnet::platform::FromPath(scratch.Path));
+        doc = varnet::LoadDocument(varnet::platform::FromPath(scratch.Write(data, size)));
     } catch (const std::exception&) {
         return 0;
     }
