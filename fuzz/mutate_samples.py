@@ -66,7 +66,9 @@ def mutate(rng, data, kind):
     m = rng.choice(fields)
     value = rng.choice(HUGE)
     variant = data[:m.start(2)] + value + data[m.end(2):]
-    return variant, "number %r -> %r" % (m.group(2)[:20], value), True
+    # A quantity split into parts is not shown, so its parts may hold anything.
+    in_split = data.rfind(b"QtySplit>", 0, m.start()) > data.rfind(b"</QtySplit>", 0, m.start())
+    return variant, "number %r -> %r" % (m.group(2)[:20], value), not in_split
 
 
 def run_one(tembrix, path, must_fail, what):
@@ -142,7 +144,9 @@ def main():
                 failures.append("%s (%s): %s" % (path.name, what, detail))
                 print("FAILURE", failures[-1], flush=True)
             if done % 250 == 0:
-                print("%d of %d done" % (done, len(jobs)), flush=True)
+                print("%d of %d done: OK %d, FEHLER %d, failures %d"
+                      % (done, len(jobs), counts["ok"], counts["fehler"], counts["failure"]),
+                      flush=True)
 
     for reason, n in sorted(reasons.items(), key=lambda r: -r[1])[:25]:
         print("%6d  %s" % (n, reason))
