@@ -67,7 +67,7 @@ def mutate(rng, data, kind):
     value = rng.choice(HUGE)
     variant = data[:m.start(2)] + value + data[m.end(2):]
     # A quantity split into parts is not shown, so its parts may hold anything.
-    in_split = data.rfind(b"QtySplit>", 0, m.start()) > data.rfind(b"</QtySplit>", 0, m.start())
+    in_split = data.rfind(b"<QtySplit", 0, m.start()) > data.rfind(b"</QtySplit>", 0, m.start())
     return variant, "number %r -> %r" % (m.group(2)[:20], value), not in_split
 
 
