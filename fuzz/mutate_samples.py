@@ -66,9 +66,11 @@ def mutate(rng, data, kind):
     m = rng.choice(fields)
     value = rng.choice(HUGE)
     variant = data[:m.start(2)] + value + data[m.end(2):]
-    # A quantity split into parts is not shown, so its parts may hold anything.
-    in_split = data.rfind(b"<QtySplit", 0, m.start()) > data.rfind(b"</QtySplit>", 0, m.start())
-    return variant, "number %r -> %r" % (m.group(2)[:20], value), not in_split
+    # Parts of a split quantity and quantities of sub-descriptions are not shown, so they
+    # may hold anything.
+    inside = any(data.rfind(b"<" + tag, 0, m.start()) > data.rfind(b"</" + tag + b">", 0, m.start())
+                 for tag in (b"QtySplit", b"SubDescr"))
+    return variant, "number %r -> %r" % (m.group(2)[:20], value), not inside
 
 
 def run_one(tembrix, path, must_fail, what):
