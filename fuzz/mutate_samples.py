@@ -66,10 +66,10 @@ def mutate(rng, data, kind):
     m = rng.choice(fields)
     value = rng.choice(HUGE)
     variant = data[:m.start(2)] + value + data[m.end(2):]
-    # Parts of a split quantity and quantities of sub-descriptions are not shown, so they
+    # Parts of a split quantity, sub-descriptions and markup items are not read, so they
     # may hold anything.
     inside = any(data.rfind(b"<" + tag, 0, m.start()) > data.rfind(b"</" + tag + b">", 0, m.start())
-                 for tag in (b"QtySplit", b"SubDescr"))
+                 for tag in (b"QtySplit", b"SubDescr", b"MarkupItem"))
     return variant, "number %r -> %r" % (m.group(2)[:20], value), not inside
 
 
