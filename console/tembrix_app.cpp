@@ -39,23 +39,48 @@ bool IsAnyOf(std::u16string_view arg, std::initializer_list<std::u16string_view>
     return false;
 }
 
-bool IsPattern(std::u16string_view arg) {
-    return arg.find_first_of(u"*?") != std::u16string_view::npos;
-}
-
-// The PDF would replace the bill it is made from (a source named *.pdf, or "-o" naming the
-// source): refuse, so that a conversion never destroys its own input.
+// The PDF would replace the bill it is made from ("-o" naming the source): refuse, so that a
+// conversion never destroys its own input.
 bool SameFile(std::u16string_view a, std::u16string_view b) {
-    if (a == b) return true;
+    if (platform::ComparablePath(a) == platform::ComparablePath(b)) return true;
     std::error_code ec;
     return std::filesystem::equivalent(platform::ToPath(a), platform::ToPath(b), ec) && !ec;
 }
 
+// One collected input: its full path, or, for an argument that names no usable path, the
+// argument as typed and the reason, reported on its own line in its turn.
+struct TInputFile {
+    std::u16string Path;
+    std::string Problem;
+};
+
 struct TRunState {
-    std::vector<std::u16string> Files;
+    std::vector<TInputFile> Files;
+    std::vector<std::u16string> EmptyPatterns;
     std::u16string OutputName;
     bool Formular = true;
 };
+
+void AddPattern(const std::u16string& pattern, TRunState& run) {
+    try {
+        const std::u16string folder = platform::FolderPart(platform::FullPath(pattern));
+        const std::u16string namePattern = platform::NamePart(pattern);
+        const auto names = platform::ListMatchingFiles(folder, namePattern);
+        if (names.empty()) run.EmptyPatterns.push_back(pattern);
+        for (const auto& name : names)
+            run.Files.push_back({folder + name, {}});
+    } catch (const std::exception& e) {
+        run.Files.push_back({pattern, e.what()});
+    }
+}
+
+void AddFile(const std::u16string& fileName, TRunState& run) {
+    try {
+        run.Files.push_back({platform::FullPath(fileName), {}});
+    } catch (const std::exception& e) {
+        run.Files.push_back({fileName, e.what()});
+    }
+}
 
 // Step through the arguments. Returns false when help was asked for.
 bool ReadArguments(const std::vector<std::u16string>& args, TRunState& run) {
@@ -68,16 +93,17 @@ bool ReadArguments(const std::vector<std::u16string>& args, TRunState& run) {
             run.Formular = false;
         } else if (IsAnyOf(arg, {u"-h", u"/?", u"--help"})) {
             return false;
-        } else if (IsPattern(arg)) {
-            const std::u16string folder = platform::FolderPart(platform::FullPath(arg));
-            const std::u16string namePattern = platform::NamePart(arg);
-            for (const auto& name : platform::ListMatchingFiles(folder, namePattern))
-                run.Files.push_back(folder + name);
+        } else if (platform::IsWildcardPattern(arg)) {
+            AddPattern(arg, run);
         } else {
-            run.Files.push_back(platform::FullPath(arg));
+            AddFile(arg, run);
         }
     }
     return true;
+}
+
+void ReportFailure(std::u16string_view name, const std::string& message, std::ostream& err) {
+    err << "FEHLER " << ToUtf8(name) << ": " << message << "\n" << std::flush;
 }
 
 void Pause(std::ostream& out, std::istream& in) {
@@ -111,7 +137,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
         message = "Unbekannter Fehler.";
     }
     if (!message.empty()) {
-        err << "FEHLER " << ToUtf8(name) << ": " << message << "\n" << std::flush;
+        ReportFailure(name, message, err);
         return false;
     }
     out << "OK     " << ToUtf8(name) << "  ->  " << ToUtf8(target) << "\n" << std::flush;
@@ -128,6 +154,10 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
             PrintUsage(out);
             return 0;
         }
+        for (const auto& pattern : run.EmptyPatterns)
+            err << "Keine Datei passt zu \"" << ToUtf8(pattern) << "\"."
+                << "\n"
+                << std::flush;
         if (run.Files.empty()) {
             PrintUsage(out);
             exitCode = 1;
@@ -137,18 +167,38 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
                 << std::flush;
             return 1;
         } else {
+            std::vector<std::u16string> usable;
+            for (const auto& file : run.Files)
+                if (file.Problem.empty()) usable.push_back(file.Path);
+            const std::vector<std::u16string> besideSources = run.OutputName.empty()
+                                                                  ? platform::PdfTargetsFor(usable)
+                                                                  : std::vector<std::u16string>();
+            // An unusable path, source or output name, fails alone: the other files still go.
             int failures = 0;
+            std::size_t next = 0;
             for (const auto& file : run.Files) {
-                const std::u16string target = run.OutputName.empty()
-                                                  ? platform::ChangeExtension(file, u".pdf")
-                                                  : platform::FullPath(run.OutputName);
-                if (!ConvertFile(file, target, run.Formular, out, err)) ++failures;
+                std::string problem = file.Problem;
+                std::u16string target;
+                if (problem.empty() && run.OutputName.empty()) {
+                    target = besideSources[next++];
+                } else if (problem.empty()) {
+                    try {
+                        target = platform::FullPath(run.OutputName);
+                    } catch (const std::exception& e) {
+                        problem = e.what();
+                    }
+                }
+                if (!problem.empty()) {
+                    ReportFailure(platform::NamePart(file.Path), problem, err);
+                    ++failures;
+                } else if (!ConvertFile(file.Path, target, run.Formular, out, err)) {
+                    ++failures;
+                }
             }
             if (failures > 0) exitCode = 2;
         }
     } catch (const std::exception& e) {
-        // A wrong call outside any conversion (an argument that is no path, a pattern's
-        // missing folder) ends the run at once, without the pause.
+        // Nothing outside a conversion is expected to fail; should it, the run ends at once.
         err << "Abbruch: " << e.what() << "\n" << std::flush;
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "gui/file_names.h"
 
+#include "platform/folder_list.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace varnet {
@@ -48,10 +50,8 @@ bool HasExtension(const QString& fileName) {
 }
 
 QString PdfTargetFor(const QString& fileName) {
-    const qsizetype dot = ExtensionDot(fileName);
-    if (dot < 0) return fileName + u".pdf"_s;
-    if (fileName.mid(dot).compare(u".pdf"_s, Qt::CaseInsensitive) == 0) return fileName + u".pdf"_s;
-    return fileName.left(dot) + u".pdf"_s;
+    // The same rule as the console program's.
+    return QString::fromStdU16String(platform::PdfTargetFor(fileName.toStdU16String()));
 }
 
 QString GaebFileFilter() {

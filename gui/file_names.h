@@ -12,8 +12,8 @@ QString ExtractFileDir(const QString& fileName);
 // The name without its folder.
 QString ExtractFileName(const QString& fileName);
 bool HasExtension(const QString& fileName);
-// The file name with its extension replaced by ".pdf", or ".pdf" appended when it has none.
-// A source that already ends in ".pdf" gets ".pdf" appended, so it is never written over.
+// platform::PdfTargetFor: the extension replaced by ".pdf", or ".pdf" appended when the name
+// has none or already ends in ".pdf".
 QString PdfTargetFor(const QString& fileName);
 // "*.p81;…;*.b86;*.xml;*.gaeb": the letters p, x, d, b with the phases 81 to 86.
 QString GaebFileFilter();

@@ -28,6 +28,15 @@ std::size_t NameStart(std::u16string_view fileName) {
     return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
+bool IsWildcardPattern(std::u16string_view argument) {
+    return argument.find_first_of(u"*?") != std::u16string_view::npos;
+}
+
+std::u16string ComparablePath(std::u16string_view fullPath) {
+    // Letter case makes a difference in file names here.
+    return std::u16string(fullPath);
+}
+
 std::vector<std::u16string> ListFolderFiles(std::u16string_view folder) {
     const std::filesystem::path dir = ToPath(folder);
     std::error_code ec;

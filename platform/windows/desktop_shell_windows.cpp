@@ -1,5 +1,7 @@
 #include "platform/desktop_shell.h"
 
+#include "platform/windows/system_path.h"
+
 // <windows.h> must come before the other Windows headers.
 #include <windows.h>
 
@@ -8,10 +10,6 @@
 namespace varnet::platform {
 
 namespace {
-std::wstring Wide(std::u16string_view s) {
-    return std::wstring(s.begin(), s.end());
-}
-
 // ShellExecuteW reports success with a value above 32.
 bool Started(HINSTANCE result) {
     return reinterpret_cast<INT_PTR>(result) > 32;

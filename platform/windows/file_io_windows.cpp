@@ -2,7 +2,9 @@
 #include "platform/file_io.h"
 
 #include "platform/text_codec.h"
+#include "platform/windows/owned_handle.h"
 #include "platform/windows/remove_on_interrupt.h"
+#include "platform/windows/system_path.h"
 #include "platform/windows/windows_error.h"
 
 #include <windows.h>
@@ -16,22 +18,6 @@
 namespace varnet::platform {
 
 namespace {
-// Closes the handle on every path.
-struct Handle {
-    HANDLE h;
-    explicit Handle(HANDLE handle) : h(handle) {}
-    ~Handle() {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
-
-std::wstring Wide(std::u16string_view s) {
-    return std::wstring(s.begin(), s.end());
-}
-
 // Writes all bytes; false with GetLastError set when the system refuses.
 bool WriteAll(HANDLE h, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
@@ -76,7 +62,7 @@ std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std:
     const std::string name = Utf16ToUtf8(fileName);
     // FILE_SHARE_READ only: another program may read the file meanwhile, but none may write it,
     // and a program that holds it open for writing makes this open fail.
-    Handle f(CreateFileW(Wide(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    Handle f(CreateFileW(LongPathForm(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                          nullptr));
     if (!f.ok())
@@ -101,7 +87,9 @@ std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std:
 
 void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes) {
     const std::string name = Utf16ToUtf8(fileName);
-    const std::filesystem::path target(Wide(fileName));
+    // The long form, so that neither the target nor the temporary file beside it meets the
+    // system's 260-character limit.
+    const std::filesystem::path target(LongPathForm(fileName));
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = L".";
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <regex>
 
 namespace varnet {
@@ -80,6 +81,11 @@ TEST(TembrixCorpus, EveryFileOfTheCorpusInOneRun) {
     }
     const auto r = test::RunTembrixBinary(args, dir.Path);
     EXPECT_EQ(r.ExitCode, anyRefused ? 2 : 0) << r.Err;
+    // Files that share folder and name apart from the extension ("LV_Los01.X83", "LV_Los01.P83")
+    // keep their extensions in their PDFs' names.
+    std::map<path, int> sameStem;
+    for (const auto& f : files)
+        ++sameStem[path(f).replace_extension()];
 
     for (const auto& file : files) {
         const std::string name = file.filename().string();
@@ -96,7 +102,10 @@ TEST(TembrixCorpus, EveryFileOfTheCorpusInOneRun) {
         case TKind::Gaeb: {
             SCOPED_TRACE(name);
             path pdf = file;
-            pdf.replace_extension(".pdf");
+            if (sameStem[path(file).replace_extension()] > 1)
+                pdf += ".pdf";
+            else
+                pdf.replace_extension(".pdf");
             ASSERT_NE(r.Out.find("OK     " + name + "  ->  " + pdf.string() + "\n"),
                       std::string::npos)
                 << r.Err;

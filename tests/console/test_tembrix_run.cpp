@@ -201,30 +201,81 @@ TEST(TembrixRun, PatternInAnotherFolderTakesOnlyItsMatchingFiles) {
     EXPECT_FALSE(exists(dir.Path / "bills" / "sub" / "tiefer.pdf"));
 }
 
-TEST(TembrixRun, PatternMatchingNothingLeavesNothingToConvert) {
-    TScratchDir dir;
-    dir.Copy("priced.P86");
-    const auto r = RunInProcess({(dir.Path / "*.x83").string(), "-statisch"});
-    EXPECT_EQ(r.Code, 1);
-    EXPECT_EQ(r.Out, kUsage);
-}
-
-TEST(TembrixRun, ArgumentThatIsNoPathEndsTheRunBeforeAnyConversion) {
+TEST(TembrixRun, PatternMatchingNothingSaysSoBeforeTheUsage) {
     TScratchDir dir;
     const path bill = dir.Copy("priced.P86");
+    auto r = test::RunTembrixBinary({"*.x83", "-statisch"}, dir.Path);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Err, "Keine Datei passt zu \"*.x83\".\n");
+    EXPECT_EQ(r.Out, kUsage);
+    // Beside a file that is converted, the empty pattern is only mentioned.
+    r = test::RunTembrixBinary({"*.x8?", "priced.P86", "*.d83"}, dir.Path);
+    EXPECT_EQ(r.ExitCode, 0);
+    EXPECT_EQ(r.Err, "Keine Datei passt zu \"*.x8?\".\nKeine Datei passt zu \"*.d83\".\n");
+    EXPECT_EQ(r.Out, OkLine(bill, dir.Path / "priced.pdf"));
+}
+
+TEST(TembrixRun, TwinsOfOneBillKeepTheirExtensionsInEitherOrder) {
+    TScratchDir dir;
+    // The X83 asks for prices (a form), the P86 has them: each PDF shows which source it is.
+    const path x83 = dir.Copy("unpriced.X83", "LV_Los01.X83");
+    const path p86 = dir.Copy("priced.P86", "LV_Los01.P86");
+    const path x83Pdf = dir.Path / "LV_Los01.X83.pdf";
+    const path p86Pdf = dir.Path / "LV_Los01.P86.pdf";
     const std::vector<std::vector<std::string>> calls = {
-        {bill.string(), ""},
-        {bill.string(), "   "},
-        {bill.string(), (dir.Path / "fehlt" / "*.P86").string()}, // a pattern's folder is missing
-        {bill.string(), "-o", " "},
+        {x83.string(), p86.string()},
+        {p86.string(), x83.string()},
+        {(dir.Path / "LV_Los01.*").string()}, // in the order the folder lists them
     };
     for (const auto& call : calls) {
-        const auto r = RunInProcess(call, 1);
-        EXPECT_EQ(r.Code, 1) << call.back();
-        EXPECT_EQ(r.Out, "") << "no conversion, no pause";
-        EXPECT_EQ(r.Err.rfind("Abbruch: ", 0), 0u) << r.Err;
-        EXPECT_FALSE(exists(dir.Path / "priced.pdf"));
+        remove(x83Pdf);
+        remove(p86Pdf);
+        const auto r = RunInProcess(call);
+        EXPECT_EQ(r.Code, 0) << r.Err;
+        if (call.size() == 2) {
+            EXPECT_EQ(r.Out, OkLine(call[0], call[0] + ".pdf") + OkLine(call[1], call[1] + ".pdf"));
+        } else {
+            EXPECT_NE(r.Out.find(OkLine(x83, x83Pdf)), std::string::npos) << r.Out;
+            EXPECT_NE(r.Out.find(OkLine(p86, p86Pdf)), std::string::npos) << r.Out;
+            EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 2);
+        }
+        EXPECT_TRUE(HasFormFields(x83Pdf));
+        EXPECT_FALSE(HasFormFields(p86Pdf));
+        EXPECT_FALSE(exists(dir.Path / "LV_Los01.pdf"));
     }
+}
+
+TEST(TembrixRun, UnusablePathFailsAloneAndTheOthersAreConverted) {
+    TScratchDir dir;
+    const path bill = dir.Copy("priced.P86");
+    struct Case {
+        std::string argument;
+        std::string errorStart;
+    };
+    const Case cases[] = {
+        {"", "FEHLER : Der Dateiname \"\" ist ungültig."},
+        {"   ", "FEHLER    : Der Dateiname \"   \" ist ungültig."},
+        {std::string(5000, 'x'), "FEHLER " + std::string(5000, 'x') + ": Der Dateiname"},
+        // A pattern whose folder is missing.
+        {(dir.Path / "fehlt" / "*.P86").string(), "FEHLER *.P86: Der Ordner "},
+    };
+    for (const auto& c : cases) {
+        for (const auto& call : {std::vector<std::string>{c.argument, bill.string()},
+                                 std::vector<std::string>{bill.string(), c.argument}}) {
+            remove(dir.Path / "priced.pdf");
+            const auto r = RunInProcess(call, 1);
+            EXPECT_EQ(r.Code, 2) << c.errorStart;
+            EXPECT_EQ(r.Out, OkLine(bill, dir.Path / "priced.pdf") + kPrompt);
+            EXPECT_EQ(r.Err.rfind(c.errorStart, 0), 0u) << r.Err;
+            EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+            EXPECT_TRUE(exists(dir.Path / "priced.pdf"));
+        }
+    }
+    // An output name that is no path fails its file.
+    const auto r = RunInProcess({bill.string(), "-o", " "}, 1);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Out, kPrompt);
+    EXPECT_EQ(r.Err, "FEHLER priced.P86: Der Dateiname \" \" ist ungültig.\n");
 }
 
 TEST(TembrixRun, TargetReplacesTheExtensionOrAppendsOne) {
@@ -234,27 +285,28 @@ TEST(TembrixRun, TargetReplacesTheExtensionOrAppendsOne) {
         const char* target;
     };
     for (const Case c : {Case{"LV", "LV.pdf"}, Case{"LV.2024.p86", "LV.2024.pdf"},
-                         Case{"Gebäude Süd.P86", "Gebäude Süd.pdf"}}) {
+                         Case{"Gebäude Süd.P86", "Gebäude Süd.pdf"}, Case{".LV", ".LV.pdf"},
+                         Case{"rechnung.pdf", "rechnung.pdf.pdf"}}) { // never the source itself
         const path bill = dir.Copy("priced.P86", c.source);
+        const std::string original = test::ReadText(bill);
         const auto r = RunInProcess({bill.string()});
         EXPECT_EQ(r.Code, 0) << r.Err;
         EXPECT_EQ(r.Out, OkLine(bill, dir.Path / c.target));
         EXPECT_TRUE(exists(dir.Path / c.target)) << c.target;
+        EXPECT_EQ(test::ReadText(bill), original) << c.source;
     }
 }
 
-TEST(TembrixRun, ReportNeverReplacesItsOwnSource) {
+TEST(TembrixRun, OutputNameNeverReplacesItsOwnSource) {
     TScratchDir dir;
-    const path named = dir.Copy("priced.P86", "rechnung.pdf");
     const path bill = dir.Copy("priced.P86");
     const std::string original = test::ReadText(bill);
-    for (const auto& call : std::vector<std::vector<std::string>>{
-             {named.string()}, {bill.string(), "-o", bill.string()}}) {
-        const auto r = RunInProcess(call);
+    for (const std::string& output : {bill.string(), (dir.Path / "." / "priced.P86").string()}) {
+        const auto r = RunInProcess({bill.string(), "-o", output});
         EXPECT_EQ(r.Code, 2);
-        EXPECT_NE(r.Err.find("Quelldatei"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err,
+                  "FEHLER priced.P86: Die PDF-Datei würde die Quelldatei selbst überschreiben.\n");
     }
-    EXPECT_EQ(test::ReadText(named), original);
     EXPECT_EQ(test::ReadText(bill), original);
 }
 

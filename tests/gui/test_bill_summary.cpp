@@ -134,6 +134,7 @@ TEST(GuiFileNames, PdfTargetAndParts) {
         {"/x/lv.final.x86", "/x/lv.final.pdf", "/x/", "/x", "lv.final.x86"},
         {"/x/doc.PDF", "/x/doc.PDF.pdf", "/x/", "/x", "doc.PDF"},
         {"/lv.x83", "/lv.pdf", "/", "/", "lv.x83"},
+        {"/x/.lv", "/x/.lv.pdf", "/x/", "/x", ".lv"}, // a leading dot starts no extension
     };
     for (const Case& c : cases) {
         const QString n = QString::fromUtf8(c.name);

@@ -54,12 +54,53 @@ TEST(FileNames, NamePartsAndExtensions) {
     EXPECT_EQ(NamePart(u"/a/b/c.P83"), u"c.P83");
     EXPECT_EQ(NamePart(u"/a/b/"), u"");
 
-    EXPECT_EQ(ChangeExtension(u"/a/LV.P83", u".pdf"), u"/a/LV.pdf");
-    EXPECT_EQ(ChangeExtension(u"/a/LV", u".pdf"), u"/a/LV.pdf"); // appended
-    EXPECT_EQ(ChangeExtension(u"/a/LV.2024.x83", u".pdf"), u"/a/LV.2024.pdf");
-    EXPECT_EQ(ChangeExtension(u"/a.b/LV", u".pdf"), u"/a.b/LV.pdf"); // dot in the folder
-    EXPECT_EQ(ChangeExtension(u"/a/.LV", u".pdf"), u"/a/.LV.pdf");   // leading dot
-    EXPECT_EQ(ChangeExtension(u"/a/LV.pdf", u".pdf"), u"/a/LV.pdf");
+    EXPECT_EQ(PdfTargetFor(u"/a/LV.P83"), u"/a/LV.pdf");
+    EXPECT_EQ(PdfTargetFor(u"/a/LV"), u"/a/LV.pdf"); // appended
+    EXPECT_EQ(PdfTargetFor(u"/a/LV.2024.x83"), u"/a/LV.2024.pdf");
+    EXPECT_EQ(PdfTargetFor(u"/a.b/LV"), u"/a.b/LV.pdf"); // dot in the folder
+    EXPECT_EQ(PdfTargetFor(u"/a/.LV"), u"/a/.LV.pdf");   // leading dot
+    EXPECT_EQ(PdfTargetFor(u"/a/.x83"), u"/a/.x83.pdf");
+    EXPECT_EQ(PdfTargetFor(u"/a/LV."), u"/a/LV.pdf");
+    // A source that is a PDF already is never the target of its own report.
+    EXPECT_EQ(PdfTargetFor(u"/a/LV.pdf"), u"/a/LV.pdf.pdf");
+    EXPECT_EQ(PdfTargetFor(u"/a/LV.PDF"), u"/a/LV.PDF.pdf");
+    EXPECT_EQ(PdfTargetFor(u"/a/.pdf"), u"/a/.pdf.pdf");
+}
+
+TEST(FileNames, PdfTargetsOfOneRunNeverCollide) {
+    using TNames = std::vector<std::u16string>;
+    struct Case {
+        TNames sources;
+        TNames targets;
+    };
+    const Case cases[] = {
+        {{u"/a/LV.X83", u"/a/Los2.P83"}, {u"/a/LV.pdf", u"/a/Los2.pdf"}},
+        // Twins keep their extensions, whichever the folder lists first.
+        {{u"/a/LV.X83", u"/a/LV.P83"}, {u"/a/LV.X83.pdf", u"/a/LV.P83.pdf"}},
+        {{u"/a/LV.P83", u"/a/LV.X83"}, {u"/a/LV.P83.pdf", u"/a/LV.X83.pdf"}},
+        // Only the twins do; the same file twice is no twin.
+        {{u"/a/LV.X83", u"/a/B.X83", u"/a/LV.P83", u"/a/B.X83"},
+         {u"/a/LV.X83.pdf", u"/a/B.pdf", u"/a/LV.P83.pdf", u"/a/B.pdf"}},
+        // Twins in another folder are none.
+        {{u"/a/LV.X83", u"/b/LV.X83"}, {u"/a/LV.pdf", u"/b/LV.pdf"}},
+        // Letter case makes different files here.
+        {{u"/a/LV.X83", u"/a/lv.X83"}, {u"/a/LV.pdf", u"/a/lv.pdf"}},
+        // A name without extension keeps its plain PDF, which is the one with its "extension".
+        {{u"/a/LV", u"/a/LV.X83"}, {u"/a/LV.pdf", u"/a/LV.X83.pdf"}},
+        // The twin's name is taken by a third source's plain PDF: that one keeps its extension.
+        {{u"/a/LV.X83.txt", u"/a/LV.X83", u"/a/LV.P83"},
+         {u"/a/LV.X83.txt.pdf", u"/a/LV.X83.pdf", u"/a/LV.P83.pdf"}},
+        {{}, {}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(PdfTargetsFor(cases[i].sources), cases[i].targets) << "case " << i;
+}
+
+TEST(FileNames, WildcardPatterns) {
+    EXPECT_TRUE(IsWildcardPattern(u"*.x83"));
+    EXPECT_TRUE(IsWildcardPattern(u"/a/LV.?83"));
+    EXPECT_FALSE(IsWildcardPattern(u"/a/LV.X83"));
+    EXPECT_FALSE(IsWildcardPattern(u""));
 }
 
 class FolderListTest : public testing::Test {

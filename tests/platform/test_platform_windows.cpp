@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "platform/folder_list.h"
 #include "platform/text_codec.h"
+#include "platform/windows/system_path.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -138,15 +139,51 @@ TEST(WindowsFileNames, BackslashAndColonEndTheFolder) {
         {u"C:a.P83", 2},
         {u"a.P83", 0},
         {u"..\\*.x8?", 3},
-        {u"sub/*.P83", 0}, // a forward slash stays part of the name: the pattern finds nothing
+        {u"sub/*.P83", 4}, // a forward slash ends a folder as a backslash does
+        {u"C:/LV/a.P83", 6},
         {u"\\\\server\\share\\LV.P83", 15},
+        {u"\\\\?\\C:\\LV\\a.P83", 10},
+        {u"\\\\?\\UNC\\server\\share\\*.x83", 21},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameStart(c.name), c.nameStart) << Utf16ToUtf8(c.name);
     EXPECT_EQ(FolderPart(u"C:\\LV\\a.P83"), u"C:\\LV\\");
     EXPECT_EQ(NamePart(u"C:\\LV\\a.P83"), u"a.P83");
-    EXPECT_EQ(ChangeExtension(u"C:\\L.V\\LV", u".pdf"), u"C:\\L.V\\LV.pdf");
-    EXPECT_EQ(ChangeExtension(u"C:\\LV\\LV.P83", u".pdf"), u"C:\\LV\\LV.pdf");
+    EXPECT_EQ(PdfTargetFor(u"C:\\L.V\\LV"), u"C:\\L.V\\LV.pdf");
+    EXPECT_EQ(PdfTargetFor(u"C:\\LV\\LV.P83"), u"C:\\LV\\LV.pdf");
+    EXPECT_EQ(PdfTargetFor(u"C:\\LV\\.P83"), u"C:\\LV\\.P83.pdf");
+    EXPECT_EQ(PdfTargetFor(u"C:.P83"), u"C:.P83.pdf");
+}
+
+TEST(WindowsFileNames, PrefixesAreNoPatterns) {
+    struct Case {
+        const char16_t* argument;
+        bool pattern;
+    };
+    const Case cases[] = {
+        {u"\\\\?\\C:\\LV\\a.P83", false},
+        {u"//?/C:/LV/a.P83", false},
+        {u"\\\\.\\C:\\LV\\a.P83", false},
+        {u"\\\\server\\share\\a.P83", false},
+        {u"\\\\?\\UNC\\server\\share\\a.P83", false},
+        {u"\\\\?\\C:\\LV\\*.P83", true},
+        {u"\\\\server\\share\\?.P83", true},
+        {u"C:/LV/*.P83", true},
+        {u"a?.P83", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWildcardPattern(c.argument), c.pattern) << Utf16ToUtf8(c.argument);
+}
+
+TEST(WindowsFileNames, TwinsDifferInLetterCaseOrPrefixOnly) {
+    EXPECT_EQ(ComparablePath(u"\\\\?\\C:\\Lv\\Größe.X83"), ComparablePath(u"c:\\lv\\grÖße.x83"));
+    EXPECT_EQ(ComparablePath(u"\\\\?\\UNC\\srv\\a\\b"), ComparablePath(u"\\\\SRV\\A\\B"));
+    // On Windows "lv.p83" writes the same PDF as "LV.X83": both are twins.
+    EXPECT_EQ(PdfTargetsFor({u"C:\\a\\LV.X83", u"C:\\a\\lv.p83"}),
+              (std::vector<std::u16string>{u"C:\\a\\LV.X83.pdf", u"C:\\a\\lv.p83.pdf"}));
+    // The same file named in two ways is one source, written twice to one PDF.
+    EXPECT_EQ(PdfTargetsFor({u"C:\\a\\LV.X83", u"\\\\?\\c:\\A\\lv.x83"}),
+              (std::vector<std::u16string>{u"C:\\a\\LV.pdf", u"\\\\?\\c:\\A\\lv.pdf"}));
 }
 
 TEST_F(WindowsFiles, FullPathResolvesLikeTheSystem) {
@@ -158,9 +195,43 @@ TEST_F(WindowsFiles, FullPathResolvesLikeTheSystem) {
     EXPECT_EQ(FullPath(u"../sub/LV.P83"), base + u"\\LV.P83"); // forward slashes resolved
     EXPECT_EQ(FullPath(u"fehlt\\*.P83"), base + u"\\fehlt\\*.P83");
     EXPECT_EQ(FullPath(u"C:\\a\\..\\b"), u"C:\\b");
+    // Longer than 260 characters is fine; the system's own limit is not.
+    const std::u16string longName(300, u'x');
+    EXPECT_EQ(FullPath(longName), base + u"\\" + longName);
     for (std::u16string bad : {std::u16string(), std::u16string(u"  "), std::u16string(u"a\0b", 3),
-                               std::u16string(300, u'x')})
+                               std::u16string(33000, u'x')})
         EXPECT_THROW(FullPath(bad), FileError);
+}
+
+TEST_F(WindowsFiles, PathsBeyond260CharactersAndInTheLongForm) {
+    // Nested folders, each name within the file system's own limit of 255. std::filesystem
+    // cannot remove them (TearDown), so they remove themselves.
+    struct TLongTree {
+        std::vector<std::u16string> Folders;
+        std::u16string File;
+        ~TLongTree() {
+            if (!File.empty()) DeleteFileW(LongPathForm(File).c_str());
+            for (auto it = Folders.rbegin(); it != Folders.rend(); ++it)
+                RemoveDirectoryW(LongPathForm(*it).c_str());
+        }
+    } tree;
+    std::u16string folder = FromPath(FDir);
+    for (int i = 0; i < 3; ++i) {
+        folder += u"\\" + std::u16string(100, char16_t(u'a' + i));
+        ASSERT_TRUE(CreateDirectoryW(LongPathForm(folder).c_str(), nullptr)) << GetLastError();
+        tree.Folders.push_back(folder);
+    }
+    const std::u16string file = folder + u"\\LV Größe.X83";
+    tree.File = file;
+    ASSERT_GT(file.size(), 300u);
+    ReplaceFile(file, {'a', 'b'});
+    EXPECT_EQ(ReadFileDenyWriters(file), (std::vector<std::uint8_t>{'a', 'b'}));
+    EXPECT_EQ(ReadFileDenyWriters(u"\\\\?\\" + file), (std::vector<std::uint8_t>{'a', 'b'}));
+    EXPECT_EQ(ListMatchingFiles(folder + u"\\", u"*.x83"),
+              (std::vector<std::u16string>{u"LV Größe.X83"}));
+    EXPECT_EQ(ListMatchingFiles(u"\\\\?\\" + folder + u"\\", u"LV*"),
+              (std::vector<std::u16string>{u"LV Größe.X83"}));
+    EXPECT_EQ(FullPath(folder + u"\\.\\x\\..\\LV Größe.X83"), file);
 }
 
 TEST_F(WindowsFiles, ListsTheFilesOfTheFolderOnly) {

@@ -83,9 +83,8 @@ if [ -n "$first" ]; then
   run_both "named file, static" -statisch "static/$name" -- "static\\$name" /STATISCH
 fi
 
-# Files that share a name apart from the extension write the same PDF, and the order in
-# which each system lists a folder decides which one stays: convert those once more, named
-# in a fixed order, so that the same one stays on both sides.
+# Files that share a name apart from the extension, named together in one call: each keeps its
+# extension in its PDF's name on both sides.
 mapfile -t twins < <(cd "$VARNET_CORPUS" && find . -type f | sed "s|^\./|$sub/|" | sort |
   awk '{ stem = $0; sub(/\.[^./]*$/, "", stem); n[stem]++; line[NR] = $0; s[NR] = stem }
        END { for (i = 1; i <= NR; i++) if (n[s[i]] > 1) print line[i] }')

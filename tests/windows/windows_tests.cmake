@@ -12,3 +12,13 @@ set_tests_properties(WindowsProgram.ConvertsSamplesLikeLinux PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 600)
 set_tests_properties(WindowsProgram.ConvertsSamplesLikeLinux PROPERTIES
   ENVIRONMENT "WINEPREFIX=${PROJECT_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+
+add_test(NAME WindowsProgram.CarriesVersionAndManifest
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check_resources.sh ${VARNET_MINGW_OBJDUMP}
+          $<TARGET_FILE:tembrix> ${PROJECT_VERSION} $<$<CONFIG:Release,MinSizeRel>:stripped>)
+
+add_test(NAME WindowsProgram.TakesLongPrefixedAndSlashedPaths
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tembrix_paths.sh $<TARGET_FILE:tembrix>
+          ${CMAKE_CURRENT_LIST_DIR}/../fixtures/console ${PROJECT_BINARY_DIR}/tembrix_paths)
+set_tests_properties(WindowsProgram.TakesLongPrefixedAndSlashedPaths PROPERTIES
+  TIMEOUT 600 ENVIRONMENT "WINEPREFIX=${PROJECT_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
