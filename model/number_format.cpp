@@ -1,5 +1,8 @@
 #include "model/number_format.h"
 
+#include "model/bill_numbers.h"
+#include "model/errors.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -7,7 +10,9 @@
 namespace varnet {
 
 std::u16string FormatGrouped(double value, int decimals) {
-    if (!std::isfinite(value)) return {};
+    // Loading refuses such bills; this guards every other way a value could get here.
+    if (!IsExactlyPrintable(value, decimals))
+        throw Error(u"Ein Betrag ist zu gro\u00DF, um ihn auf den Cent genau zu drucken.");
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (res.ec != std::errc()) return {};

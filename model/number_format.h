@@ -7,7 +7,8 @@
 namespace varnet {
 
 // value rounded to `decimals` places with a decimal comma and a dot every three digits,
-// "-" for negatives ("#,##0.00" for 2 decimals). Non-finite values give an empty string.
+// "-" for negatives ("#,##0.00" for 2 decimals). Throws varnet::Error for values whose
+// digits would not all be exact (not finite, or more than 15 significant digits).
 std::u16string FormatGrouped(double value, int decimals);
 
 } // namespace varnet

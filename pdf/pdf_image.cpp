@@ -22,6 +22,43 @@ std::string ImageKey(std::span<const std::uint8_t> data) {
 int Be16(std::span<const std::uint8_t> d, std::size_t off) {
     return (d[off] << 8) | d[off + 1];
 }
+
+// Whether the segments and scans run up to the end-of-image marker. A picture cut short in
+// transfer would be embedded with part of it missing and make viewers complain.
+bool JpegReachesItsEnd(std::span<const std::uint8_t> d) {
+    const std::size_t n = d.size();
+    std::size_t off = 2;
+    while (off + 1 < n) {
+        if (d[off] != 0xFF) return false;
+        const std::uint8_t m = d[off + 1];
+        if (m == 0xFF) {
+            off += 1;
+            continue;
+        }
+        if (m == 0xD9) return true;
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            off += 2;
+            continue;
+        }
+        if (off + 3 >= n) return false;
+        off += 2 + static_cast<std::size_t>(Be16(d, off + 2));
+        if (m != 0xDA) continue;
+        // Coded data runs up to the next marker other than a stuffed zero, a restart marker
+        // or fill bytes.
+        while (off + 1 < n) {
+            if (d[off] != 0xFF) {
+                ++off;
+            } else if (d[off + 1] == 0x00 || (d[off + 1] >= 0xD0 && d[off + 1] <= 0xD7)) {
+                off += 2;
+            } else if (d[off + 1] == 0xFF) {
+                off += 1;
+            } else {
+                break;
+            }
+        }
+    }
+    return false;
+}
 } // namespace
 
 std::int32_t TPdfDocument::AddImage(TImageKind kind, std::span<const std::uint8_t> data,
@@ -72,10 +109,11 @@ bool TPdfDocument::LoadPng(std::span<const std::uint8_t> data, TPdfImage& image)
 }
 
 // Reads size and components from the first frame header; the picture itself is passed
-// through as it is.
+// through as it is, when it is complete.
 bool TPdfDocument::LoadJpeg(std::span<const std::uint8_t> data, TPdfImage& image) {
     const std::size_t n = data.size();
     if (n < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    if (!JpegReachesItsEnd(data)) return false;
     std::size_t off = 2;
     int components = 0;
     while (off + 9 < n) {

@@ -1,11 +1,13 @@
 #include "readers/load_document.h"
 
+#include "model/bill_numbers.h"
 #include "model/code_page.h"
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/gaeb90_reader.h"
 #include "readers/p2000_builder.h"
+#include "readers/xml_input.h"
 #include "readers/xml_loader.h"
 
 namespace varnet {
@@ -32,26 +34,39 @@ bool IsGaeb90TextRecord(std::u16string_view t) {
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<TGaebDoc> LoadXmlFile(std::u16string_view fileName) {
-    TXmlLoader loader;
-    return loader.Load(fileName);
-}
-
-std::unique_ptr<TGaebDoc> LoadDocument(std::u16string_view fileName) {
+std::unique_ptr<TGaebDoc> LoadByContent(std::u16string_view fileName) {
     const auto head = platform::ReadFileDenyWriters(fileName, kHeadBytes);
-    std::u16string text = Cp1252ToString(head);
+    // UTF-16 and UTF-32 are known by their byte order mark; only XML is written so.
+    const std::optional<std::string> wide = WideXmlToUtf8(head);
+    std::u16string text = wide ? FromUtf8(*wide) : Cp1252ToString(head);
     // A UTF-8 byte order mark read as Windows-1252.
     if (text.starts_with(u"\u00EF\u00BB\u00BF")) text.erase(0, 3);
     const std::u16string_view t = TrimLeft(text);
 
-    if (StartsWithAscii(t, u"#begin[")) return LoadP2000File(fileName);
-    if (StartsWithAscii(t, u"<?xml") || FindAscii(text, u"<GAEB") != std::u16string::npos)
-        return LoadXmlFile(fileName);
-    if ((t.size() >= 2 && IsDigit(t[0]) && IsDigit(t[1])) || IsGaeb90TextRecord(t))
+    if (!wide && StartsWithAscii(t, u"#begin[")) return LoadP2000File(fileName);
+    if (StartsWithAscii(t, u"<?xml") || FindAscii(text, u"<GAEB") != std::u16string::npos) {
+        TXmlLoader loader;
+        return loader.Load(fileName);
+    }
+    if (!wide && ((t.size() >= 2 && IsDigit(t[0]) && IsDigit(t[1])) || IsGaeb90TextRecord(t)))
         return LoadGaeb90File(fileName);
     throw Error(u"Unbekanntes Dateiformat - keine GAEB-2000- oder GAEB-XML-Datei.");
+}
+
+} // namespace
+
+std::unique_ptr<TGaebDoc> LoadXmlFile(std::u16string_view fileName) {
+    TXmlLoader loader;
+    auto doc = loader.Load(fileName);
+    CheckBillTotals(*doc);
+    return doc;
+}
+
+std::unique_ptr<TGaebDoc> LoadDocument(std::u16string_view fileName) {
+    // Sums out of range are refused here once, whichever reader built the bill.
+    auto doc = LoadByContent(fileName);
+    CheckBillTotals(*doc);
+    return doc;
 }
 
 } // namespace varnet

@@ -1,5 +1,6 @@
 #include "readers/p2000_builder.h"
 
+#include "model/bill_numbers.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
@@ -155,9 +156,12 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             item = std::make_unique<TGaebItem>(gkPosition);
             item->OZRaw = child.Val(u"OZ");
             item->OZ = ComposeOZ(item->OZRaw);
-            item->HasMenge = TryParseCommaNumber(child.Val(u"Menge"), item->Menge);
-            item->HasEP = TryParseCommaNumber(child.Val(u"EP"), item->EP);
-            item->HasGP = TryParseCommaNumber(child.Val(u"GB"), item->GP);
+            item->HasMenge =
+                ReadBillAmount(child.Val(u"Menge"), dmComma, u"Menge", *item, item->Menge);
+            item->HasEP =
+                ReadBillAmount(child.Val(u"EP"), dmComma, u"Einheitspreis", *item, item->EP);
+            item->HasGP =
+                ReadBillAmount(child.Val(u"GB"), dmComma, u"Gesamtbetrag", *item, item->GP);
             item->ME = Trim(child.Val(u"ME"));
             item->BedarfRaw = Trim(child.Val(u"Bedarf"));
             if (!item->BedarfRaw.empty()) {

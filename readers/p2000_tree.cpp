@@ -1,6 +1,7 @@
 #include "readers/p2000_tree.h"
 
 #include "model/code_page.h"
+#include "model/errors.h"
 #include "model/text_util.h"
 #include "platform/text_codec.h"
 
@@ -90,6 +91,14 @@ std::u16string_view LeftTrimmed(std::u16string_view s) {
 
 constexpr std::u16string_view kEnd = u"[end]";
 
+// A file cut off in transfer still parses, but whatever followed the cut is missing from
+// it: sums and positions would be wrong without a word.
+[[noreturn]] void ThrowIncomplete(std::u16string_view what, std::u16string_view name) {
+    std::u16string msg = u"Die Datei ist unvollst\u00E4ndig (";
+    msg.append(what).append(u" \"").append(name).append(u"\" nicht abgeschlossen).");
+    throw Error(msg);
+}
+
 } // namespace
 
 std::unique_ptr<TP2Node> ParseP2000Text(std::u16string_view text) {
@@ -122,18 +131,26 @@ std::unique_ptr<TP2Node> ParseP2000Text(std::u16string_view text) {
                 // The value runs over the following lines up to the next "[end]".
                 value = rest;
                 std::u16string_view next;
+                bool closed = false;
                 while (lines.Next(next)) {
                     const std::u16string_view cont = LeftTrimmed(next);
                     const std::size_t p = cont.find(kEnd);
+                    closed = p != std::u16string_view::npos;
                     if (p == 0) break;
                     if (!value.empty()) value += u"\r\n";
-                    value += cont.substr(0, p == std::u16string_view::npos ? cont.size() : p);
-                    if (p != std::u16string_view::npos) break;
+                    value += cont.substr(0, closed ? p : cont.size());
+                    if (closed) break;
+                }
+                if (!closed) {
+                    // The innermost open block tells where the file was cut.
+                    if (cur->Parent) ThrowIncomplete(u"Block", cur->Name);
+                    ThrowIncomplete(u"Wert", key);
                 }
             }
             cur->Keys.emplace_back(std::move(key), std::move(value));
         }
     }
+    if (cur->Parent) ThrowIncomplete(u"Block", cur->Name);
     return root;
 }
 

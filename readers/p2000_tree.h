@@ -43,7 +43,8 @@ constexpr std::size_t kP2000CharsetHeadBytes = 8192;
 // UTF-8 with byte order mark or "[Zeichensatz]UTF", code page 850 for "OEM"/"IBM",
 // otherwise Windows-1252. Never fails.
 std::u16string DecodeP2000Bytes(std::span<const std::uint8_t> bytes);
-// Never fails; the caller owns the root.
+// The caller owns the root. Throws varnet::Error when the text ends inside a block or inside
+// a value without its "[end]": the file is incomplete. Malformed lines are skipped.
 std::unique_ptr<TP2Node> ParseP2000Text(std::u16string_view text);
 
 } // namespace varnet

@@ -1,5 +1,6 @@
 #include "readers/xml_loader.h"
 
+#include "model/bill_numbers.h"
 #include "model/errors.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
@@ -7,6 +8,8 @@
 #include "platform/file_io.h"
 #include "platform/xml_code_pages.h"
 #include "readers/text_parts.h"
+#include "readers/xml_entities.h"
+#include "readers/xml_input.h"
 #include "readers/xml_markup.h"
 #include "readers/xml_prices.h"
 #include "readers/xml_texts.h"
@@ -106,7 +109,8 @@ struct TCtxtFree {
     void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
 };
 
-// No network, no DTD loading, no entity substitution, whitespace-only text kept.
+// No network, no DTD loading, no substitution by the parser (internal entities are put in
+// place afterwards, within bounds), whitespace-only text kept.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
 
 std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
@@ -125,8 +129,17 @@ std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
         if (!parserMessage.empty()) msg += " Meldung des XML-Parsers: " + parserMessage;
         throw Error(msg);
     };
+    // UTF-16 and UTF-32 are read as UTF-8, so the declared encoding no longer applies.
+    int options = kParseOptions;
+    const std::optional<std::string> wide = WideXmlToUtf8(bytes);
+    if (wide) {
+        bytes = {reinterpret_cast<const std::uint8_t*>(wide->data()), wide->size()};
+        options |= XML_PARSE_IGNORE_ENC;
+    }
     // libxml2 takes the buffer size as int.
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("Datei zu groß", 0);
+    if (const auto finding = FindOversizedMarkup(bytes))
+        return fail(finding->Reason, finding->Line);
 
     // Files declared as windows-1252 or cp850 need decoders libxml2 lacks without iconv.
     platform::RegisterXmlCodePages();
@@ -139,7 +152,7 @@ std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
 
     xmlDocPtr raw =
         xmlCtxtReadMemory(ctxt.get(), reinterpret_cast<const char*>(bytes.data()),
-                          static_cast<int>(bytes.size()), name.c_str(), nullptr, kParseOptions);
+                          static_cast<int>(bytes.size()), name.c_str(), nullptr, options);
     std::shared_ptr<xmlDoc> doc(raw, [](xmlDoc* d) {
         if (d) xmlFreeDoc(d);
     });
@@ -148,6 +161,9 @@ std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
         if (!errors.FirstError.empty()) return failParse(errors.FirstError, errors.ErrorLine);
         return failParse({}, 0);
     }
+    // Text from the file's own entity declarations is part of the bill.
+    if (const auto finding = ExpandInternalEntities(doc.get()))
+        return fail(finding->Reason, finding->Line);
     return doc;
 }
 
@@ -370,9 +386,10 @@ void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,
     auto& item = NewItem(gkPosition, element, parentItem, list);
     item.OZ = JoinOZ(parentOZ, PadDigits(AttrText(element, u"RNoPart"), FItemLen)) +
               AttrText(element, u"RNoIndex");
-    item.HasMenge = TryParsePointNumber(ChildText(element, u"Qty"), item.Menge);
-    item.HasEP = TryParsePointNumber(ChildText(element, u"UP"), item.EP);
-    item.HasGP = TryParsePointNumber(ChildText(element, u"IT"), item.GP);
+    item.HasMenge = ReadBillAmount(ChildText(element, u"Qty"), dmPoint, u"Menge", item, item.Menge);
+    item.HasEP =
+        ReadBillAmount(ChildText(element, u"UP"), dmPoint, u"Einheitspreis", item, item.EP);
+    item.HasGP = ReadBillAmount(ChildText(element, u"IT"), dmPoint, u"Gesamtbetrag", item, item.GP);
     item.ME = ChildText(element, u"QU");
 
     item.BedarfRaw = ChildText(element, u"Provis");

@@ -22,7 +22,7 @@ namespace varnet {
 const xmlNode* FindChild(const xmlNode* node, std::u16string_view name);
 const xmlNode* FindPath(const xmlNode* node, std::initializer_list<std::u16string_view> names);
 // Text and CDATA content of the node and everything below it, without separators.
-// Entity references are never expanded (a hostile file cannot amplify itself through us).
+// Internal entities are already in place when the document is loaded; external ones refuse it.
 std::u16string NodeText(const xmlNode* node);
 std::u16string ChildText(const xmlNode* node, std::u16string_view name);
 // The attribute's value trimmed; the attribute name matches exactly.

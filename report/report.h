@@ -20,8 +20,10 @@ class TReport {
     TReport(const TReport&) = delete;
     TReport& operator=(const TReport&) = delete;
 
-    // Draws the whole report and saves it.
+    // Layout, then the PDF saved to the file.
     void Execute(std::u16string_view fileName);
+    // Every page drawn into the PDF, nothing saved.
+    void DrawAll();
 
     const TReportFacts& Facts() const { return FFacts; }
     // The footer date as "dd.mm.yyyy"; empty (the default) means today's local date.

@@ -15,6 +15,11 @@ TReport::TReport(const TGaebDoc& aDoc, std::u16string_view aSource, bool aFormul
       FChecks(CheckStoredTotals(aDoc)) {}
 
 void TReport::Execute(std::u16string_view fileName) {
+    DrawAll();
+    FLayout.Pdf().SaveToFile(fileName);
+}
+
+void TReport::DrawAll() {
     const TGaebDoc& doc = Doc();
     TPdfDocument& pdf = FLayout.Pdf();
     pdf.Title = std::u16string(Trim(u"LV " + doc.LVName + u" " + doc.LVBez));
@@ -27,7 +32,6 @@ void TReport::Execute(std::u16string_view fileName) {
     DrawSummary();
     FLayout.FlushHeading();
     FLayout.DrawFooters();
-    pdf.SaveToFile(fileName);
 }
 
 std::u16string TReport::FmtMoney(double value) {

@@ -1,5 +1,7 @@
 #include "report/report_format.h"
 
+#include "model/bill_numbers.h"
+#include "model/errors.h"
 #include "model/text_util.h"
 
 namespace varnet {

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/posix/remove_on_interrupt.h"
 #include "platform/text_codec.h"
 
 #include <fcntl.h>
@@ -27,6 +28,18 @@ struct Fd {
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
 };
+
+// A hidden name beside the target that is no longer than the target's own name (a name at
+// the file system's length limit must still work): "." and the name's start, with the six
+// characters mkstemp fills in for the rest. Names shorter than seven bytes get seven.
+std::string TemporaryTemplate(const std::filesystem::path& folder, const std::string& name) {
+    constexpr std::size_t kRandom = 6;
+    std::size_t keep = name.size() > kRandom + 1 ? name.size() - kRandom - 1 : 0;
+    // Never cut a UTF-8 sequence in two.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return (folder / ("." + name.substr(0, keep) + std::string(kRandom, 'X'))).string();
+}
 } // namespace
 
 std::filesystem::path ToPath(std::u16string_view fileName) {
@@ -68,12 +81,19 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     const std::filesystem::path target(name);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Renaming over a device node or a pipe would replace it with a regular file.
+    struct stat existing {};
+    if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        throw FileCreateError("Die Datei \"" + name +
+                              "\" kann nicht erstellt werden: Das Ziel ist keine gew\u00F6hnliche "
+                              "Datei (Ger\u00E4t, Pipe oder Ordner).");
+    const std::string tmpl = TemporaryTemplate(folder, target.filename().string());
     std::vector<char> tmpName(tmpl.begin(), tmpl.end());
     tmpName.push_back('\0');
 
     Fd f(::mkstemp(tmpName.data()));
     if (f.fd < 0) throw FileCreateError(Describe("kann nicht erstellt werden", name, errno));
+    const TRemoveOnInterrupt removeOnInterrupt(tmpName.data());
     auto fail = [&](int err) {
         ::unlink(tmpName.data());
         throw FileError(Describe("kann nicht geschrieben werden", name, err));

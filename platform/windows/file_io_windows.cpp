@@ -3,6 +3,7 @@
 
 #include "platform/text_codec.h"
 #include "platform/windows/owned_handle.h"
+#include "platform/windows/remove_on_interrupt.h"
 #include "platform/windows/system_path.h"
 #include "platform/windows/windows_error.h"
 
@@ -11,6 +12,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace varnet::platform {
@@ -31,6 +33,19 @@ bool WriteAll(HANDLE h, const std::vector<std::uint8_t>& bytes) {
         done += written;
     }
     return true;
+}
+
+// A hidden name beside the target that is no longer than the target's own name (a name at
+// the length limit must still work): "." and the name's start, then eight hex digits.
+// Names shorter than nine characters get nine.
+std::wstring TemporaryName(const std::wstring& name, unsigned long long number) {
+    constexpr std::size_t kDigits = 8;
+    std::size_t keep = name.size() > kDigits + 1 ? name.size() - kDigits - 1 : 0;
+    // Never cut a surrogate pair in two.
+    if (keep > 0 && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    wchar_t digits[kDigits + 1];
+    std::swprintf(digits, kDigits + 1, L"%08llx", number & 0xFFFFFFFFull);
+    return L"." + name.substr(0, keep) + digits;
 }
 } // namespace
 
@@ -85,10 +100,11 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     const unsigned long long seed =
         GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
     for (unsigned attempt = 0; attempt < 100 && !f.ok(); ++attempt) {
-        tmpName = (folder / (L"." + target.filename().wstring() + L"." +
-                             std::to_wstring((seed + attempt * 7919u) % 1000000007u) + L".tmp"))
+        tmpName = (folder / TemporaryName(target.filename().wstring(),
+                                          (seed ^ (seed >> 32)) + attempt * 7919u))
                       .wstring();
-        f.h = CreateFileW(tmpName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        // Shared for deletion only, so that a console event can remove it while it is written.
+        f.h = CreateFileW(tmpName.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (!f.ok()) {
             err = GetLastError();
@@ -96,6 +112,7 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
         }
     }
     if (!f.ok()) throw FileCreateError(DescribeFileError("kann nicht erstellt werden", name, err));
+    const TRemoveOnInterrupt removeOnInterrupt(tmpName);
 
     auto fail = [&](DWORD code) {
         if (f.ok()) CloseHandle(f.h);

@@ -113,25 +113,25 @@ TEST(PdfCorpus, PicturesOfRealBills) {
         const Picture& pic = pictures[k];
         const auto file = dir.Path / ("p" + std::to_string(k));
         test::WriteBytes(file, *pic.data);
-        // Some bills carry cut-off JPEG files. They are passed through as they are (a viewer
-        // shows what is there), but kept out of the file that qpdf checks, since it decodes
-        // JPEG data and would rightly report them.
+        // Some bills carry cut-off JPEG files. They are refused, so that the report shows its
+        // placeholder instead of a picture viewers and qpdf rightly complain about.
         const bool intact = !haveConvert || test::RunCommand("/usr/bin/identify -regard-warnings " +
                                                              test::Quote(file) + " >/dev/null 2>&1")
                                                     .Status == 0;
         TPdfDocument& target = intact ? pdf : scratch;
         std::int32_t w = 0, h = 0;
         const std::int32_t index = target.AddImage(pic.kind, *pic.data, w, h);
+        if (!intact) {
+            EXPECT_EQ(index, -1) << pic.source << ": broken picture " << k << " accepted";
+            ++broken;
+            continue;
+        }
         if (index < 0) {
             ADD_FAILURE() << pic.source << ": picture " << k << " refused";
             continue;
         }
         if (pic.kind == ikJpeg) {
             EXPECT_EQ(target.Images()[static_cast<std::size_t>(index)]->Data, *pic.data);
-        }
-        if (!intact) {
-            ++broken;
-            continue;
         }
         ++used;
         pdf.AddPage();

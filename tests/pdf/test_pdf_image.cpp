@@ -94,11 +94,12 @@ TEST(AddImage, RefusedPicturesAreNotRemembered) {
 
 // ---- JPEG ----
 
-// A JPEG skeleton: SOI, the given segments, nothing decodable after them.
+// A JPEG skeleton: SOI, the given segments, EOI; nothing decodable in between.
 std::vector<std::uint8_t> Jpeg(std::initializer_list<std::vector<std::uint8_t>> segments) {
     std::vector<std::uint8_t> b = {0xFF, 0xD8};
     for (const auto& s : segments)
         b.insert(b.end(), s.begin(), s.end());
+    b.insert(b.end(), {0xFF, 0xD9});
     return b;
 }
 const std::vector<std::uint8_t> kApp0 = {0xFF, 0xE0, 0, 6, 'J', 'F', 'I', 'F'};
@@ -123,6 +124,14 @@ std::vector<std::uint8_t> Sof(std::uint8_t marker, int h, int w, int components)
             0x11,
             1};
 }
+
+// The same without its end marker, as a transfer cut short leaves it.
+std::vector<std::uint8_t> WithoutEnd(std::vector<std::uint8_t> jpeg) {
+    jpeg.resize(jpeg.size() - 2);
+    return jpeg;
+}
+const std::vector<std::uint8_t> kScan = {0xFF, 0xDA, 0,    8,    1,    1,    0,    0,    63,  0,
+                                         0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD3, 0x56, 0xFF, 0xFF};
 
 TEST(AddImage, JpegFrameHeaderWalk) {
     struct Case {
@@ -151,6 +160,12 @@ TEST(AddImage, JpegFrameHeaderWalk) {
         {"zero height", Jpeg({Sof(0xC0, 0, 1, 3)}), -1, 0, 0, ""},
         {"segment length past the end", Jpeg({{0xFF, 0xE1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}}),
          -1, 0, 0, ""},
+        {"scans with stuffed zeros, restarts and fill bytes up to the end",
+         Jpeg({Sof(0xC2, 2, 3, 3), kScan, {0xFF, 0xC4, 0, 2}, kScan}), 0, 3, 2, "/DeviceRGB"},
+        {"cut inside a scan", WithoutEnd(Jpeg({Sof(0xC0, 2, 3, 3), kScan})), -1, 0, 0, ""},
+        {"cut after the frame header", WithoutEnd(Jpeg({Sof(0xC0, 2, 3, 3)})), -1, 0, 0, ""},
+        {"an end marker inside a segment is no end",
+         WithoutEnd(Jpeg({{0xFF, 0xE1, 0, 4, 0xFF, 0xD9}, Sof(0xC0, 2, 3, 3)})), -1, 0, 0, ""},
     };
     for (const auto& c : cases) {
         TPdfDocument doc;
@@ -216,6 +231,13 @@ TEST(AddImage, RealJpegsPassThroughUnchanged) {
         EXPECT_EQ(img.ColorSpace, c.colorSpace) << c.args;
         EXPECT_EQ(img.Extra, c.extra) << c.args;
         EXPECT_EQ(img.Data, jpeg) << "stored byte for byte";
+        // Cut short anywhere, the picture is refused and the report shows its placeholder.
+        for (std::size_t keep : {jpeg.size() / 4, jpeg.size() / 2, jpeg.size() - 3}) {
+            TPdfDocument other;
+            const std::vector<std::uint8_t> cut(jpeg.begin(),
+                                                jpeg.begin() + static_cast<std::ptrdiff_t>(keep));
+            EXPECT_EQ(other.AddImage(ikJpeg, cut, w, h), -1) << c.args << " cut at " << keep;
+        }
         doc.AddPage();
         doc.DrawImage(index, 50, 50, 240, 160);
     }

@@ -138,6 +138,54 @@ TEST_F(LoadDocumentFiles, XmlErrorsReachTheCaller) {
         << msg;
 }
 
+// Some Windows tools write XML in UTF-16 or UTF-32 with a byte order mark.
+TEST_F(LoadDocumentFiles, WideEncodingsToldByTheirByteOrderMark) {
+    const std::u32string xml = U"<?xml version=\"1.0\" encoding=\"ENC\"?>\r\n"
+                               U"<GAEB><PrjInfo><NamePrj>Gr\u00FC\u00DFe \U0001F3D7</NamePrj>"
+                               U"</PrjInfo></GAEB>";
+    const auto encode = [&](int width, bool bigEndian) {
+        std::string out;
+        auto put = [&](std::uint32_t unit) {
+            for (int k = 0; k < width; ++k) {
+                const int shift = 8 * (bigEndian ? width - 1 - k : k);
+                out.push_back(static_cast<char>((unit >> shift) & 0xFF));
+            }
+        };
+        put(0xFEFF);
+        for (char32_t c : xml) {
+            if (width == 2 && c >= 0x10000) {
+                put(0xD800 + ((c - 0x10000) >> 10));
+                put(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                put(c);
+            }
+        }
+        return out;
+    };
+    const struct {
+        const char* Name;
+        int Width;
+        bool BigEndian;
+    } cases[] = {{"UTF-16LE", 2, false},
+                 {"UTF-16BE", 2, true},
+                 {"UTF-32LE", 4, false},
+                 {"UTF-32BE", 4, true}};
+    for (const auto& c : cases) {
+        const auto doc =
+            LoadDocument(Write(std::string(c.Name) + ".x83", encode(c.Width, c.BigEndian)));
+        EXPECT_EQ(doc->FileFormat, gfXml) << c.Name;
+        EXPECT_EQ(doc->PrjName, u"Gr\u00FC\u00DFe \U0001F3D7") << c.Name;
+    }
+    // A wide text that is no XML stays unknown, even when it reads like another format.
+    std::string p2000 = encode(2, false);
+    p2000.replace(2, std::string::npos, std::string("#\0b\0e\0g\0i\0n\0[\0", 14));
+    EXPECT_EQ(MessageOf(Write("wide.p83", p2000)), kUnknown);
+    // Cut inside a character: the parser finds the document incomplete.
+    const std::string cut = encode(2, true).substr(0, 61);
+    EXPECT_TRUE(MessageOf(Write("cut.x83", cut)).starts_with("Die XML-Datei"))
+        << MessageOf(Write("cut2.x83", cut));
+}
+
 TEST(LoadDocument, FixtureFiles) {
     auto p2000 = LoadDocument(Fixture("bom_blank_lines.p83"));
     EXPECT_EQ(p2000->FileFormat, gfP2000);
@@ -152,8 +200,8 @@ TEST(LoadDocument, FixtureFiles) {
     EXPECT_EQ(named->FileFormat, gfXml);
     EXPECT_EQ(named->PrjName, u"Endung egal");
 
-    // UTF-16 bytes read as Windows-1252 hold neither "<?xml" nor "<GAEB".
-    EXPECT_EQ(MessageOf(Fixture("utf16.x83")), kUnknown);
+    // Told by its byte order mark, read despite the declared encoding.
+    EXPECT_EQ(LoadDocument(Fixture("utf16.x83"))->PrjName, u"UTF-16");
     EXPECT_TRUE(MessageOf(Fixture("gaeb90_text_record.d83")).ends_with(kGaeb90));
 }
 

@@ -254,6 +254,8 @@ TEST(P2000Builder, AreaNestingIsBounded) {
     const int depth = kMaxP2000AreaDepth + 10;
     for (int i = 0; i < depth; ++i)
         s += u"#begin[LVBereich]\n[OZ]1[end]\n";
+    for (int i = 0; i < depth + 2; ++i)
+        s += u"#end[]\n";
     const auto doc = BuildText(s);
     int levels = 0;
     const std::vector<std::unique_ptr<TGaebItem>>* list = &doc->Items;

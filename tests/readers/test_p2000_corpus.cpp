@@ -1,5 +1,6 @@
 // Loads every GAEB 2000 file below $VARNET_CORPUS and checks the counts of known bills.
 
+#include "model/errors.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -89,6 +91,42 @@ TEST(P2000Corpus, EveryFileLoadsWithItsCounts) {
         ++loaded;
     }
     std::cout << "GAEB 2000 files loaded: " << loaded << "\n";
+}
+
+// Every real bill cut anywhere before its last closing line is refused as incomplete, never
+// loaded with fewer positions and wrong sums.
+TEST(P2000Corpus, CutOffCopiesAreRefused) {
+    const char* dir = Corpus();
+    if (!dir) {
+        GTEST_SKIP() << "VARNET_CORPUS not set";
+    }
+    const std::filesystem::path cut =
+        std::filesystem::path(::testing::TempDir()) / "varnet_p2000_cut.p83";
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file() || !LooksLikeP2000(e.path())) continue;
+        SCOPED_TRACE(e.path().string());
+        const std::vector<std::uint8_t> bytes =
+            platform::ReadFileDenyWriters(platform::FromPath(e.path()));
+        const std::string text(bytes.begin(), bytes.end());
+        const std::size_t lastEnd = text.rfind("#end[");
+        ASSERT_NE(lastEnd, std::string::npos);
+        for (int percent = 5; percent < 100; percent += 5) {
+            const std::size_t size = lastEnd * static_cast<std::size_t>(percent) / 100;
+            {
+                std::ofstream out(cut, std::ios::binary | std::ios::trunc);
+                out.write(text.data(), static_cast<std::streamsize>(size));
+            }
+            try {
+                (void)LoadP2000File(platform::FromPath(cut));
+                ADD_FAILURE() << "cut at " << size << " of " << bytes.size() << " bytes accepted";
+            } catch (const Error& err) {
+                EXPECT_NE(std::string(err.what()).find("Die Datei ist unvollst\u00E4ndig ("),
+                          std::string::npos)
+                    << err.what();
+            }
+        }
+    }
+    std::filesystem::remove(cut);
 }
 
 std::unique_ptr<TGaebDoc> LoadSample(const char* relative) {

@@ -2,6 +2,7 @@
 
 #include "readers/p2000_tree.h"
 
+#include "model/errors.h"
 #include "model/text_util.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(P2000Parse, BlocksInFileOrder) {
                             u" #begin[ohne Ende\n#end[]\n"
                             u"#end[GAEB]30|94\n"
                             u"#end[GAEB]\n#end[GAEB]\n"
-                            u"#begin[Spaet]\n#begin[Offen]\n[K]v[end]");
+                            u"#begin[Spaet]\n#begin[Offen]\n[K]v[end]\n#end[]\n#end[]");
     EXPECT_EQ(root->Name, u"");
     EXPECT_EQ(root->Parent, nullptr);
     EXPECT_EQ(root->Val(u"Vorab"), u"1");
@@ -129,6 +130,36 @@ TEST(P2000Parse, BlocksInFileOrder) {
     EXPECT_EQ(open->Val(u"K"), u"v");
 }
 
+// A file cut off anywhere inside a block or a value is refused, naming the innermost
+// open block, or the value when no block is open.
+TEST(P2000Parse, CutOffTextIsRefused) {
+    const struct {
+        std::u16string_view Text;
+        const char* Message;
+    } cases[] = {
+        {u"#begin[GAEB]\n #begin[LV]\n  [Name]x[end]\n", "Block \"LV\""},
+        {u"#begin[GAEB]\n #begin[LV]\n #end[LV]", "Block \"GAEB\""},
+        {u"#begin[GAEB]\n #begin[LV]\n  [Kurztext]{\\rtf1 Aush", "Block \"LV\""},
+        {u"#begin[GAEB]\n#begin[LV]\n[Text]a\nb\n#end[LV]\n#end[GAEB]\n", "Block \"LV\""},
+        {u"[Kurztext]nur Anfang", "Wert \"Kurztext\""},
+        {u"#begin[A]\n#end[A]\n[K]\nzwei Zeilen\nohne Ende\n", "Wert \"K\""},
+        {u"#begin[ohne Klammer\n", "Block \"\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)Parse(c.Text);
+            ADD_FAILURE() << "accepted: " << ToUtf8(c.Text);
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Die Datei ist unvollst\u00E4ndig (") +
+                                                 c.Message + " nicht abgeschlossen).")
+                << ToUtf8(c.Text);
+        }
+    }
+    // Closed blocks and values at the very end of the text, without a final line break.
+    EXPECT_NO_THROW((void)Parse(u"#begin[A]\n[K]a\n[end]\n#end[A]"));
+    EXPECT_NO_THROW((void)Parse(u"[K]a[end]"));
+}
+
 TEST(P2000Parse, EmptyText) {
     const auto root = Parse(u"");
     EXPECT_TRUE(root->Keys.empty());
@@ -140,6 +171,8 @@ TEST(P2000Parse, VeryDeepNestingIsFreed) {
     std::u16string s;
     for (int i = 0; i < 200000; ++i)
         s += u"#begin[B]\n";
+    for (int i = 0; i < 200000; ++i)
+        s += u"#end[B]\n";
     auto root = Parse(s);
     const TP2Node* n = root.get();
     int depth = 0;

@@ -1,5 +1,6 @@
 // Creation settings, number formats and what the content passes print.
 
+#include "model/errors.h"
 #include "model/text_util.h"
 #include "report/report.h"
 #include "report/report_format.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <limits>
 
 namespace varnet {
 namespace {
@@ -35,6 +37,15 @@ TEST(ReportFormat, MoneyQuantitiesAndUnits) {
     for (const auto& c : cases) {
         EXPECT_EQ(TReport::FmtMoney(c.v), c.money) << c.v;
         EXPECT_EQ(TReport::FmtQty(c.v), c.qty) << c.v;
+    }
+    // The largest amounts a bill holds print exactly; beyond the digits a double keeps
+    // nothing is printed.
+    EXPECT_EQ(TReport::FmtMoney(999999999999.99), u"999.999.999.999,99");
+    EXPECT_EQ(TReport::FmtQty(-999999999999.999), u"-999.999.999.999,999");
+    for (double v : {12345678901234567.89, 1e308, -1e16, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW((void)TReport::FmtMoney(v), Error) << v;
+        EXPECT_THROW((void)TReport::FmtQty(v), Error) << v;
     }
     EXPECT_EQ(NormUnit(u"M3"), u"m\u00B3");
     EXPECT_EQ(NormUnit(u"m2"), u"m\u00B2");

@@ -1,0 +1,24 @@
+#pragma once
+// Removes a half-written file when the console is closed or Ctrl+C / Ctrl+Break ends the
+// program, so that no hidden temporary file is left behind.
+
+#include <string>
+
+namespace varnet::platform {
+
+// While an object lives, those console events first mark the named file for deletion (it
+// goes when the program's last handle to it closes, so it must be opened with
+// FILE_SHARE_DELETE), then end the program as before. One file at a time: while one is
+// registered, a second object (another thread writing) registers nothing.
+class TRemoveOnInterrupt {
+  public:
+    explicit TRemoveOnInterrupt(const std::wstring& path);
+    ~TRemoveOnInterrupt();
+    TRemoveOnInterrupt(const TRemoveOnInterrupt&) = delete;
+    TRemoveOnInterrupt& operator=(const TRemoveOnInterrupt&) = delete;
+
+  private:
+    bool FRegistered = false;
+};
+
+} // namespace varnet::platform
