@@ -115,18 +115,6 @@ bool PictureOf(const xmlNode* element, std::string_view name, std::vector<std::u
     return true;
 }
 
-// Some programs cut long pictures short. A JPEG without its end marker makes strict viewers
-// fail the whole page; with the marker they show what there is of it.
-void EndJpeg(std::vector<std::uint8_t>& data) {
-    if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) return;
-    std::size_t end = data.size();
-    while (end > 2 && data[end - 1] == 0) // padding after the picture
-        --end;
-    if (data[end - 2] == 0xFF && data[end - 1] == 0xD9) return;
-    data.push_back(0xFF);
-    data.push_back(0xD9);
-}
-
 TImageKind SniffImageKind(const std::vector<std::uint8_t>& data) {
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
     if (data.size() >= 4 && std::equal(std::begin(kPng), std::end(kPng), data.begin()))
@@ -231,7 +219,6 @@ void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline
                 std::vector<std::uint8_t> data;
                 if (!PictureOf(c, n, data)) continue;
                 const TImageKind kind = SniffImageKind(data);
-                if (kind == ikJpeg) EndJpeg(data);
                 // Sizes are screen pixels, shown at 0.75 points each like a picture without
                 // a size; the report derives a missing one from the picture's proportions.
                 const auto w = static_cast<float>(PixelSize(AttrText(c, u"width")) * 0.75);

@@ -196,6 +196,16 @@ int PlacedPictures(const fs::path& pdf) {
     return n;
 }
 
+// Pictures that are broken in the source itself (a JPEG cut short) show the placeholder.
+int Placeholders(std::u16string_view printed) {
+    constexpr std::u16string_view kPlaceholder = u"Grafiknichtdarstellbar";
+    int n = 0;
+    for (auto at = printed.find(kPlaceholder); at != std::u16string_view::npos;
+         at = printed.find(kPlaceholder, at + kPlaceholder.size()))
+        ++n;
+    return n;
+}
+
 char KindByExtension(const fs::path& p) {
     const std::string ext = p.extension().string();
     if (ext.size() != 4 || ext[2] != '8') return 0;
@@ -250,7 +260,8 @@ TEST_F(ContentCorpus, EveryTextAndPictureOfTheSourceIsPrinted) {
                 ADD_FAILURE() << t.Where << " not printed: " << ToUtf8(t.Text).substr(0, 200);
         }
         EXPECT_EQ(missing, 0) << "of " << texts.size() << " texts";
-        EXPECT_EQ(PlacedPictures(pdf), pictures);
+        EXPECT_EQ(PlacedPictures(pdf) + Placeholders(printed), pictures)
+            << "every picture is placed, or the placeholder stands in its place";
         ++files;
     }
     EXPECT_GT(files, 0);
