@@ -357,6 +357,67 @@ std::string Summary(const TGaebDoc& doc) {
     return s;
 }
 
+// Sums of records 32 and 99 against the computed ones: what differs is listed for the
+// report's check, what a file leaves blank or zero is not stated.
+TEST(Gaeb90Reader, StoredTotalsAreCheckedLikeTheOtherFormats) {
+    struct Case {
+        const char* name;
+        std::string areaTotal;        // record 32 of area 01.01, columns 13-24
+        std::string net, rate, gross; // record 99
+        std::vector<std::string> checks;
+        bool hasVatRate;
+    };
+    // 2.5 m2 at 10.00 and 1 St at 4.00: 29.00 net, 34.51 gross at 19 %.
+    const std::vector<Case> cases = {
+        {"all agree", "000000002900", "000000002900", "1900", "000000003451", {}, true},
+        {"area total differs",
+         "000000002800",
+         "000000002900",
+         "1900",
+         "000000003451",
+         {"01.01 Summe 2800 / 2900"},
+         true},
+        {"net and gross differ",
+         "000000002900",
+         "000000003000",
+         "1900",
+         "000000003570",
+         {" Gesamtsumme netto 3000 / 2900", " Gesamtsumme brutto 3570 / 3451"},
+         true},
+        {"other rate stated", "000000002900", "000000002900", "0700", "000000003103", {}, true},
+        {"no rate: the gross is not checked",
+         "000000002900",
+         "000000002900",
+         "0000",
+         "000000009999",
+         {},
+         false},
+        {"nothing stated", "", "", "", "", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lines = SmallBill();
+        lines.insert(lines.begin() + 7,
+                     Record({{1, "2301010010"}, {13, "0000001000"}, {25, "000000002500"}}, 0));
+        lines.insert(lines.begin() + 11,
+                     Record({{1, "2301010020"}, {13, "0000000400"}, {25, "000000000400"}}, 0));
+        lines.insert(lines.end() - 2, Record({{1, "320101"}, {13, c.areaTotal}}, 0));
+        lines.back() =
+            Record({{1, "99"}, {3, c.net}, {22, c.rate}, {26, c.gross}, {70, "00002"}}, 0);
+        auto doc = Read(Join(lines, "\r\n"));
+        EXPECT_EQ(doc->HasVatRate, c.hasVatRate);
+        std::vector<std::string> got;
+        for (const TAmountCheck& check : CheckStoredTotals(*doc)) {
+            // in cents: the test's locale must not change the figures
+            got.push_back(ToUtf8(check.Where) + " " + ToUtf8(check.What) + " " +
+                          std::to_string(std::llround(check.Stored * 100)) + " / " +
+                          std::to_string(std::llround(check.Computed * 100)));
+        }
+        EXPECT_EQ(got, c.checks);
+        EXPECT_TRUE(BillOf(*doc).Problems.empty()) << ToUtf8(BillOf(*doc).Problems.front().Text);
+    }
+}
+
 TEST(Gaeb90Reader, DamagedFilesAreReadAsFarAsTheyGo) {
     const std::string full = "01 Rohbau; 01.01 Ausbau; 01.01.0010 Putz ausbessern 2500; "
                              "01.01.0020 Fenster setzen 1000";
