@@ -1,8 +1,8 @@
 #pragma once
 // What a GAEB 90 file says, before it becomes a bill of quantities. It keeps everything the
-// reader understood, also what the bill model has no place for yet (sub-descriptions,
-// performance descriptions, references, text complements, stored totals), and lives on as
-// the document's source tree, so that every item can point at what it was built from.
+// reader understood, also the raw columns the bill model does not carry (standard-text
+// numbers, complement flags, vendor lines), and lives on as the document's source tree, so
+// that every item can point at what it was built from.
 
 #include "model/gaeb_doc.h"
 #include "readers/gaeb90_oz.h"

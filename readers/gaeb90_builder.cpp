@@ -5,6 +5,7 @@
 #include "model/text_util.h"
 #include "readers/gaeb90_reader.h"
 #include "readers/gaeb90_text.h"
+#include "readers/text_parts.h"
 
 namespace varnet {
 
@@ -38,9 +39,50 @@ void FillTexts(TGaebItem& item, const TGaeb90Text& text) {
     item.Langtext = Gaeb90LongTextToParas(text.LongLines);
 }
 
-void FillPosition(TGaebItem& item, const TGaeb90Position& p) {
+// Column 12: "G" the base position of an alternative group, "A" one of its alternatives,
+// which counts in no sum. Labelled as the other formats label them: "Grundposition zu
+// Gruppe 1", "Wahlposition 2 zu Gruppe 1".
+void FillAlternative(TGaebItem& item, const TGaeb90Position& p) {
+    if (p.KindAlternative != u'G' && p.KindAlternative != u'A') return;
+    const bool alternative = p.KindAlternative == u'A';
+    item.AlternativeGroup = GroupNumber(p.AlternativeGroup);
+    item.AlternativeSerial = WithoutLeadingZeros(p.AlternativeSerial);
+    if (!alternative && item.AlternativeSerial.empty()) item.AlternativeSerial = u"0";
+    const std::u16string group =
+        item.AlternativeGroup.empty() ? u"" : u" zu Gruppe " + item.AlternativeGroup;
+    if (alternative) {
+        const std::u16string serial =
+            item.AlternativeSerial.empty() ? u"" : u" " + item.AlternativeSerial;
+        item.PosLabel = u"Wahlposition" + serial + group;
+        item.Excluded = true;
+    } else {
+        item.PosLabel = u"Grundposition" + group;
+    }
+}
+
+// Column 21 "W": a repeat position continuing the description of the position named in
+// record 28; "B" marks the position others refer to and refers to none itself.
+void FillReferences(TGaebItem& item, const TGaeb90Position& p, const TGaeb90OzMask& mask) {
+    if (p.ReferenceKind != u'B' && !Trim(p.ReferencedOZField).empty()) {
+        const TGaeb90Oz oz = SplitGaeb90Oz(mask, p.ReferencedOZField, false);
+        if (!oz.Blank()) item.RefOZ = oz.Display();
+    }
+    if (!p.ReferencedPerformance.empty())
+        item.RefPerformanceNo = WithoutLeadingZeros(p.ReferencedPerformance);
+}
+
+TSubDescription SubDescription(const TGaeb90DescriptionBlock& block) {
+    TSubDescription sub;
+    sub.Number = WithoutLeadingZeros(block.Number);
+    sub.Kurztext = Gaeb90ShortText(block.Text.ShortLines);
+    sub.Langtext = Gaeb90LongTextToParas(block.Text.LongLines);
+    return sub;
+}
+
+void FillPosition(TGaebItem& item, const TGaeb90Position& p, const TGaeb90OzMask& mask) {
     item.OZRaw = p.OZField;
     item.OZ = p.OZ.Display();
+    item.QtyByBidder = p.QuantityByBidder;
     if (p.QuantityThousandths && !p.QuantityByBidder) {
         item.Menge = static_cast<double>(*p.QuantityThousandths) / 1000.0;
         item.HasMenge = true;
@@ -61,20 +103,43 @@ void FillPosition(TGaebItem& item, const TGaeb90Position& p) {
         item.Bedarf = u"Bedarfsposition ohne GB";
         item.Excluded = true;
     }
-    // Column 12: "G" the base position of an alternative group, "A" one of its alternatives,
-    // which counts in no sum.
-    const std::u16string group = GroupNumber(p.AlternativeGroup);
-    const std::u16string groupText = group.empty() ? u"" : u" (Gruppe " + group + u")";
-    if (p.KindAlternative == u'G') {
-        item.PosLabel = u"Grundposition" + groupText;
-    } else if (p.KindAlternative == u'A') {
-        item.PosLabel = u"Wahlposition" + groupText;
-        item.Excluded = true;
-    }
+    FillAlternative(item, p);
+    FillReferences(item, p, mask);
     FillTexts(item, p.Text);
+    for (const auto& block : p.SubDescriptions)
+        item.SubDescriptions.push_back(SubDescription(block));
 }
 
-void BuildItems(const TGaeb90Entries& entries, TGaebItem* parent, TItemList& list) {
+// A performance description becomes a note: its label the short text, every block its
+// outline in bold followed by its long text.
+void FillPerformance(TGaebItem& note, const TGaeb90Performance& perf) {
+    note.PerformanceNo = WithoutLeadingZeros(perf.Number);
+    note.Kurztext = perf.Label;
+    note.KurztextRaw = perf.Label;
+    note.KurztextOrig = note.Kurztext;
+    for (const auto& block : perf.Blocks) {
+        TRichParas part;
+        const std::u16string outline = Gaeb90ShortText(block.Text.ShortLines);
+        if (!Trim(outline).empty()) {
+            TRichPara p;
+            p.Runs.push_back(MakeRun(outline, TRunStyle{rsBold}));
+            part.push_back(std::move(p));
+        }
+        const TRichParas detail = Gaeb90LongTextToParas(block.Text.LongLines);
+        part.insert(part.end(), detail.begin(), detail.end());
+        AppendParaBlock(note.Langtext, part);
+        if (!note.LangtextRaw.empty() && !block.Text.LongLines.empty()) note.LangtextRaw += u'\n';
+        note.LangtextRaw += Gaeb90LongTextRaw(block.Text.LongLines);
+    }
+}
+
+std::optional<double> Amount(const std::optional<std::int64_t>& cents) {
+    if (!cents) return std::nullopt;
+    return static_cast<double>(*cents) / 100.0;
+}
+
+void BuildItems(const TGaeb90Entries& entries, const TGaeb90OzMask& mask, TGaebItem* parent,
+                TItemList& list) {
     for (const auto& entry : entries) {
         std::unique_ptr<TGaebItem> item;
         switch (entry->Kind) {
@@ -86,26 +151,29 @@ void BuildItems(const TGaeb90Entries& entries, TGaebItem* parent, TItemList& lis
             TGaeb90Text title;
             title.ShortLines = area.TitleLines;
             FillTexts(*item, title);
+            item->StoredTotals.Total = Amount(area.StoredTotalCents);
             break;
         }
         case ekPosition:
             item = std::make_unique<TGaebItem>(gkPosition);
-            FillPosition(*item, static_cast<const TGaeb90Position&>(*entry));
+            FillPosition(*item, static_cast<const TGaeb90Position&>(*entry), mask);
             break;
         case ekRemark:
             item = std::make_unique<TGaebItem>(gkHinweis);
             FillTexts(*item, static_cast<const TGaeb90Remark&>(*entry).Text);
             break;
         case ekPerformance:
-            // The model has no performance descriptions yet; the bill keeps them.
-            continue;
+            item = std::make_unique<TGaebItem>(gkHinweis);
+            FillPerformance(*item, static_cast<const TGaeb90Performance&>(*entry));
+            break;
         }
         item->Parent = parent;
         item->Source = entry.get();
         TGaebItem& added = *item;
         list.push_back(std::move(item));
         if (entry->Kind == ekArea)
-            BuildItems(static_cast<const TGaeb90Area&>(*entry).Children, &added, added.Children);
+            BuildItems(static_cast<const TGaeb90Area&>(*entry).Children, mask, &added,
+                       added.Children);
     }
 }
 
@@ -124,8 +192,15 @@ std::unique_ptr<TGaebDoc> BuildGaeb90Document(const TGaeb90Bill& bill) {
     // Code page 850 has no euro sign; writers put "?" in its place.
     if (doc->Waehrung == u"?" && FindAscii(bill.CurrencyName, u"Euro") != std::u16string::npos)
         doc->Waehrung = u"EUR";
-    if (bill.VatRateHundredths && *bill.VatRateHundredths > 0)
+    // Record 99 holds net, rate and gross, never the VAT amount. A rate of zero stands in
+    // files that state none.
+    doc->StoredTotals.Total = Amount(bill.NetCents);
+    doc->StoredTotals.TotalGross = Amount(bill.GrossCents);
+    if (bill.VatRateHundredths && *bill.VatRateHundredths > 0) {
         doc->UStSatz = static_cast<double>(*bill.VatRateHundredths) / 100.0;
+        doc->StoredTotals.VatPercent = doc->UStSatz;
+        doc->HasVatRate = true;
+    }
 
     TRichBuilder preamble;
     for (const auto& line : bill.Preamble) {
@@ -138,7 +213,7 @@ std::unique_ptr<TGaebDoc> BuildGaeb90Document(const TGaeb90Bill& bill) {
         doc->Lens.push_back(static_cast<int>(run.Width));
     if (bill.Mask.HasPosition) doc->Lens.push_back(static_cast<int>(bill.Mask.Position.Width));
 
-    BuildItems(bill.Entries, nullptr, doc->Items);
+    BuildItems(bill.Entries, bill.Mask, nullptr, doc->Items);
     return doc;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/model_text.h"
 #include "model/text_util.h"
+#include "readers/text_parts.h"
 
 namespace varnet {
 
@@ -18,7 +19,9 @@ std::u16string Gaeb90ShortText(const std::vector<std::u16string>& lines) {
 namespace {
 
 // Writes the text of one complement line: the apostrophes around the value go; a blank
-// separates caption and value when the value is not empty. The value may span lines.
+// separates caption and value when the value is not empty. The value may span lines. A
+// bidder's complement ("31B") with an empty value is a line to write in, as in the other
+// formats; an owner's empty value leaves nothing.
 class TComplementWriter {
   public:
     void Line(std::u16string_view text, std::u16string_view marker, std::u16string& out) {
@@ -34,24 +37,32 @@ class TComplementWriter {
             if (c == u'\'') {
                 if (!FInValue) {
                     FInValue = true;
+                    FValueHasText = false;
                     FBlankPending = !out.empty() && out.back() != u' ';
                 } else {
                     FInValue = false;
-                    FBlankPending = false;
+                    if (!FValueHasText && ForBidder()) {
+                        if (!out.empty() && out.back() != u' ') out += u' ';
+                        out += ComplementBlank();
+                    }
                 }
                 continue;
             }
-            if (FInValue && FBlankPending) {
-                out += u' ';
-                FBlankPending = false;
+            if (FInValue && !FValueHasText) {
+                if (c == u' ') continue; // blanks before the value are the separator's job
+                FValueHasText = true;
+                if (FBlankPending) out += u' ';
             }
             out += c;
         }
     }
 
   private:
+    bool ForBidder() const { return !FMarker.empty() && FMarker.back() == u'B'; }
+
     std::u16string FMarker;
     bool FInValue = false;
+    bool FValueHasText = false;
     bool FBlankPending = false;
 };
 

@@ -19,7 +19,8 @@ std::u16string Gaeb90ShortText(const std::vector<std::u16string>& lines);
 // The format has no paragraph mark, so paragraphs are a heuristic: a blank line is an empty
 // paragraph, a full line continues on the next one, every other line ends its paragraph.
 // Complement lines ("31A" in columns 3-5) write caption'value'tail; the apostrophes go, the
-// value stands after the caption with one blank between them.
+// value stands after the caption with one blank between them; a bidder's empty value is a
+// line to write in.
 TRichParas Gaeb90LongTextToParas(const std::vector<TGaeb90TextLine>& lines);
 
 // The long text lines as written, markers included, one per line.

@@ -89,11 +89,23 @@ TEST(TembrixEndToEnd, PricedGaeb90Bill) {
                         "m³",
                         "2.309,20",
                         "Bedarfsposition ohne GB",
-                        "Wahlposition (Gruppe 1)",
+                        "Wahlposition 1 zu Gruppe 1",
+                        "Fabrikat _______________,",
+                        "Menge vom Bieter anzugeben St",
                         "Summe 01.01 Erdarbeiten und Entwässerung",
                         "2.809,20",
                     });
     EXPECT_EQ(test::ReadText(pdf).find("/AcroForm"), std::string::npos);
+    EXPECT_EQ(text.find("Rechenprüfung"), std::string::npos);
+
+    // A copy whose record 99 states another net sum: the check lists it.
+    std::string bill = test::ReadText(dir.Path / "kita_auftrag.d86");
+    const auto end = bill.find("\n99000000280920");
+    ASSERT_NE(end, std::string::npos);
+    bill.replace(end + 3, 12, "000000280950");
+    dir.Write("anders.d86", bill);
+    ASSERT_EQ(test::RunTembrixBinary({"anders.d86"}, dir.Path).ExitCode, 0);
+    ExpectAll(test::PdfText(dir.Path / "anders.pdf"), {"Rechenprüfung", "2.809,50", "2.809,20"});
 }
 
 TEST(TembrixEndToEnd, UnpricedXmlBill) {

@@ -110,9 +110,9 @@ TEST(Gaeb90Reader, PricedAwardInCodePage850WithCrLf) {
         {"01.01.0020", "Bodenaustausch nach Bedarf", true, 10, "m³", true, 45, false, 0,
          "Bedarfsposition ohne GB", "", true},
         {"01.01.0030", "Rohrgraben, Grundausführung", true, 40, "m", true, 12.5, true, 500, "",
-         "Grundposition (Gruppe 1)", false},
+         "Grundposition zu Gruppe 1", false},
         {"01.01.0040", "Rohrgraben, Wahlausführung", true, 40, "m", true, 14, true, 560, "",
-         "Wahlposition (Gruppe 1)", true},
+         "Wahlposition 1 zu Gruppe 1", true},
         {"01.01.0050", "Schacht, Menge vom Bieter", false, 0, "St", false, 0, false, 0, "", "",
          false},
     };
@@ -137,8 +137,8 @@ TEST(Gaeb90Reader, PricedAwardInCodePage850WithCrLf) {
     }
     EXPECT_EQ(LongText(*items[3]),
               "Oberboden abtragen und seitlich lagern,\nDicke in cm 30,\nRohre Ø 150 mm schützen.");
-    // The bidder's empty complement leaves its caption and tail.
-    EXPECT_EQ(LongText(*items[7]), "Menge vom Bieter anzugeben,\nFabrikat,");
+    // The bidder's empty complement is a line to write in.
+    EXPECT_EQ(LongText(*items[7]), "Menge vom Bieter anzugeben,\nFabrikat _______________,");
 
     // The stored totals of records 32 and 99 agree with what the model computes.
     const TGaeb90Bill& bill = BillOf(*doc);
@@ -174,8 +174,8 @@ TEST(Gaeb90Reader, InvitationWithLotBlankPaddedOzAndNoEndRecord) {
     for (const TGaebItem* i : items)
         got.push_back(std::to_string(static_cast<int>(i->Kind)) + " " + ToUtf8(i->OZ) + " " +
                       ToUtf8(i->Kurztext) + " | " + LongText(*i));
-    // The lot stands above the areas as an area of its own; the performance description
-    // has no item.
+    // The lot stands above the areas as an area of its own; the performance description is a
+    // note where it stands.
     const std::vector<std::string> want = {
         "0 1 Los 1 Rohbau | ",
         "0 01 Abbruch | ",
@@ -183,8 +183,10 @@ TEST(Gaeb90Reader, InvitationWithLotBlankPaddedOzAndNoEndRecord) {
         "1 01.0010 Baustelle einrichten | Einrichten und Räumen der Baustelle, einschließlich "
         "aller Geräte.",
         "1 01.0020 Wand abbrechen | Mauerwerk abbrechen, wie folgt:",
-        "1 01.0030 Tür ausbauen | ",
+        "1 01.0030 Tür ausbauen | Tür mit Zarge ausbauen,\nFabrikat _______________, Typ "
+        "_______________.",
         "1 01.0040 Tür ausbauen, zweiflügelig | ",
+        "2  Anstrich der Stahlteile | Grundbeschichtung mit Alkydharzlack",
         "1 01.0050 Geländer streichen | ",
     };
     EXPECT_EQ(got, want);
@@ -210,7 +212,7 @@ TEST(Gaeb90Reader, InvitationWithLotBlankPaddedOzAndNoEndRecord) {
     EXPECT_EQ(repeat.ReferenceKind, u'W');
     EXPECT_EQ(repeat.ReferencedOZField, u" 1  30");
     EXPECT_EQ(repeat.VendorLines.size(), 1u);
-    EXPECT_EQ(dynamic_cast<const TGaeb90Position&>(*items[7]->Source).ReferencedPerformance,
+    EXPECT_EQ(dynamic_cast<const TGaeb90Position&>(*items[8]->Source).ReferencedPerformance,
               u"0001");
 
     const auto& lot = dynamic_cast<const TGaeb90Area&>(*items[0]->Source);
@@ -226,6 +228,80 @@ TEST(Gaeb90Reader, InvitationWithLotBlankPaddedOzAndNoEndRecord) {
     EXPECT_EQ(description.Label, u"Anstrich der Stahlteile");
     ASSERT_EQ(description.Blocks.size(), 1u);
     EXPECT_EQ(description.Blocks[0].StandardTextNumber, u"960345220204");
+}
+
+// What the bill model carries beyond the plain position: references, sub-descriptions,
+// performance descriptions, kinds, as the GAEB 2000 and XML readers give them.
+TEST(Gaeb90Reader, DescriptionsAndReferencesInTheModel) {
+    auto doc = LoadDocument(Fixture("turnhalle_los.d83"));
+    struct Row {
+        const char* oz; // the performance description by its label
+        const char* refOZ;
+        const char* refPerformance;
+        const char* performanceNo;
+        std::vector<std::string> subDescriptions; // number: short text / long text
+    };
+    const Row rows[] = {
+        {"01.0010", "", "", "", {}},
+        {"01.0020", "", "", "", {"1:  / Ziegelmauerwerk", "2:  / Dicke in cm 24"}},
+        {"01.0030", "", "", "", {}}, // the position others refer to refers to none itself
+        {"01.0040", "01.0030", "", "", {}},
+        {"Anstrich der Stahlteile", "", "", "1", {}},
+        {"01.0050", "", "1", "", {}},
+    };
+    std::map<std::string, const TGaebItem*> byName;
+    for (const TGaebItem* i : AllItems(*doc))
+        byName[ToUtf8(i->Kind == gkHinweis ? i->Kurztext : i->OZ)] = i;
+    for (const Row& w : rows) {
+        SCOPED_TRACE(w.oz);
+        ASSERT_TRUE(byName.contains(w.oz));
+        const TGaebItem& item = *byName[w.oz];
+        EXPECT_EQ(ToUtf8(item.RefOZ), w.refOZ);
+        EXPECT_EQ(ToUtf8(item.RefPerformanceNo), w.refPerformance);
+        EXPECT_EQ(ToUtf8(item.PerformanceNo), w.performanceNo);
+        std::vector<std::string> subs;
+        for (const auto& sub : item.SubDescriptions)
+            subs.push_back(ToUtf8(sub.Number) + ": " + ToUtf8(sub.Kurztext) + " / " +
+                           ToUtf8(ParasToPlainText(sub.Langtext)));
+        EXPECT_EQ(subs, w.subDescriptions);
+    }
+    // Its one block has no outline: the long text alone.
+    const TGaebItem& perf = *byName["Anstrich der Stahlteile"];
+    ASSERT_EQ(perf.Langtext.size(), 1u);
+    EXPECT_EQ(perf.Kind, gkHinweis);
+
+    // Alternatives, provisional positions and quantities left to the bidder (the D86).
+    auto priced = LoadDocument(Fixture("kita_auftrag.d86"));
+    struct Kind {
+        const char* oz;
+        const char* group;
+        const char* serial;
+        bool qtyByBidder;
+    };
+    const Kind kinds[] = {
+        {"01.01.0010", "", "", false},
+        {"01.01.0030", "1", "0", false},
+        {"01.01.0040", "1", "1", false},
+        {"01.01.0050", "", "", true},
+    };
+    std::map<std::string, const TGaebItem*> byOZ;
+    for (const TGaebItem* i : AllItems(*priced))
+        byOZ[ToUtf8(i->OZ)] = i;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.oz);
+        const TGaebItem& item = *byOZ.at(k.oz);
+        EXPECT_EQ(ToUtf8(item.AlternativeGroup), k.group);
+        EXPECT_EQ(ToUtf8(item.AlternativeSerial), k.serial);
+        EXPECT_EQ(item.QtyByBidder, k.qtyByBidder);
+    }
+    // The stored sums of records 32 and 99 are the document's, and agree with the computed.
+    EXPECT_EQ(priced->StoredTotals.Total, 2809.2);
+    EXPECT_EQ(priced->StoredTotals.VatPercent, 19.0);
+    EXPECT_EQ(priced->StoredTotals.TotalGross, 3342.95);
+    EXPECT_FALSE(priced->StoredTotals.VatAmount); // the format does not state it
+    EXPECT_TRUE(priced->HasVatRate);
+    EXPECT_EQ(byOZ.at("01.01")->StoredTotals.Total, 2809.2);
+    EXPECT_TRUE(CheckStoredTotals(*priced).empty());
 }
 
 // Text placed at 1-based columns of an 80-column record, with its running number.
@@ -279,6 +355,67 @@ std::string Summary(const TGaebDoc& doc) {
         if (i->HasMenge) s += " " + std::to_string(static_cast<int>(i->Menge * 1000));
     }
     return s;
+}
+
+// Sums of records 32 and 99 against the computed ones: what differs is listed for the
+// report's check, what a file leaves blank or zero is not stated.
+TEST(Gaeb90Reader, StoredTotalsAreCheckedLikeTheOtherFormats) {
+    struct Case {
+        const char* name;
+        std::string areaTotal;        // record 32 of area 01.01, columns 13-24
+        std::string net, rate, gross; // record 99
+        std::vector<std::string> checks;
+        bool hasVatRate;
+    };
+    // 2.5 m2 at 10.00 and 1 St at 4.00: 29.00 net, 34.51 gross at 19 %.
+    const std::vector<Case> cases = {
+        {"all agree", "000000002900", "000000002900", "1900", "000000003451", {}, true},
+        {"area total differs",
+         "000000002800",
+         "000000002900",
+         "1900",
+         "000000003451",
+         {"01.01 Summe 2800 / 2900"},
+         true},
+        {"net and gross differ",
+         "000000002900",
+         "000000003000",
+         "1900",
+         "000000003570",
+         {" Gesamtsumme netto 3000 / 2900", " Gesamtsumme brutto 3570 / 3451"},
+         true},
+        {"other rate stated", "000000002900", "000000002900", "0700", "000000003103", {}, true},
+        {"no rate: the gross is not checked",
+         "000000002900",
+         "000000002900",
+         "0000",
+         "000000009999",
+         {},
+         false},
+        {"nothing stated", "", "", "", "", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lines = SmallBill();
+        lines.insert(lines.begin() + 7,
+                     Record({{1, "2301010010"}, {13, "0000001000"}, {25, "000000002500"}}, 0));
+        lines.insert(lines.begin() + 11,
+                     Record({{1, "2301010020"}, {13, "0000000400"}, {25, "000000000400"}}, 0));
+        lines.insert(lines.end() - 2, Record({{1, "320101"}, {13, c.areaTotal}}, 0));
+        lines.back() =
+            Record({{1, "99"}, {3, c.net}, {22, c.rate}, {26, c.gross}, {70, "00002"}}, 0);
+        auto doc = Read(Join(lines, "\r\n"));
+        EXPECT_EQ(doc->HasVatRate, c.hasVatRate);
+        std::vector<std::string> got;
+        for (const TAmountCheck& check : CheckStoredTotals(*doc)) {
+            // in cents: the test's locale must not change the figures
+            got.push_back(ToUtf8(check.Where) + " " + ToUtf8(check.What) + " " +
+                          std::to_string(std::llround(check.Stored * 100)) + " / " +
+                          std::to_string(std::llround(check.Computed * 100)));
+        }
+        EXPECT_EQ(got, c.checks);
+        EXPECT_TRUE(BillOf(*doc).Problems.empty()) << ToUtf8(BillOf(*doc).Problems.front().Text);
+    }
 }
 
 TEST(Gaeb90Reader, DamagedFilesAreReadAsFarAsTheyGo) {
@@ -537,7 +674,17 @@ TEST(Gaeb90Reader, LongTextLinesBecomeParagraphs) {
          {"oben", "", "unten"}},
         {"leading blanks stay", {{u"  eingerückt", u""}}, {"  eingerückt"}},
         {"owner complement", {{u"Dicke in cm'30',", u"21A"}}, {"Dicke in cm 30,"}},
-        {"bidder complement left empty", {{u"Stoff'',", u"32B"}}, {"Stoff,"}},
+        {"bidder complement left empty is a line to write in",
+         {{u"Stoff'',", u"32B"}},
+         {"Stoff _______________,"}},
+        {"bidder complement of blanks only",
+         {{u"Stoff'   ' mm", u"32B"}},
+         {"Stoff _______________ mm"}},
+        {"bidder complement filled in", {{u"Stoff'Kies',", u"32B"}}, {"Stoff Kies,"}},
+        {"owner complement left empty leaves nothing", {{u"Stoff'',", u"32A"}}, {"Stoff,"}},
+        {"empty bidder complement at the line start",
+         {{u"'' Stück", u"61B"}},
+         {"_______________ Stück"}},
         {"complement value at the line start",
          {{u"'in Beton befestigt'.", u"51A"}},
          {"in Beton befestigt."}},

@@ -52,13 +52,15 @@ std::string LongText(const TGaebItem& item) {
 
 struct TRow {
     std::string Kind, OZ, Kurztext, Menge, ME, Kinds, EP, Total, Langtext;
+    std::string References, SubDescriptions, StoredTotal;
     bool operator==(const TRow&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const TRow& r) {
     return os << "\n  " << r.Kind << " " << r.OZ << " [" << r.Kurztext << "] qty " << r.Menge << " "
               << r.ME << " kinds " << r.Kinds << " EP " << r.EP << " total " << r.Total << " text ["
-              << r.Langtext << "]";
+              << r.Langtext << "] refs " << r.References << " subs [" << r.SubDescriptions
+              << "] stored " << r.StoredTotal;
 }
 
 void Rows(const std::vector<std::unique_ptr<TGaebItem>>& items, std::vector<TRow>& out) {
@@ -66,6 +68,16 @@ void Rows(const std::vector<std::unique_ptr<TGaebItem>>& items, std::vector<TRow
         TRow r;
         r.OZ = ToUtf8(i->OZ);
         r.Kurztext = NoBlanks(i->Kurztext);
+        r.References = ToUtf8(i->RefOZ + u"|" + i->RefPerformanceNo + u"|" + i->PerformanceNo) +
+                       (i->QtyByBidder ? "|qty by bidder" : "");
+        for (const auto& sub : i->SubDescriptions) {
+            std::u16string text;
+            for (const auto& p : sub.Langtext)
+                text += ParaText(p);
+            r.SubDescriptions +=
+                ToUtf8(sub.Number) + ":" + NoBlanks(sub.Kurztext) + "/" + NoBlanks(text) + ";";
+        }
+        if (i->StoredTotals.Total) r.StoredTotal = Amount(*i->StoredTotals.Total);
         if (i->Kind == gkBereich) {
             r.Kind = "area";
             r.Total = Amount(i->Total());
@@ -130,20 +142,25 @@ TEST(Gaeb90Twins, HandbookBillInThreeFormats) {
         GTEST_SKIP() << "handbook bill not in the corpus";
     EXPECT_EQ(ProblemsOf(*t.Gaeb90), "");
     const auto d83 = RowsOf(*t.Gaeb90);
-    ASSERT_EQ(d83.size(), 32u); // 5 areas, 26 positions, 1 note
+    ASSERT_EQ(d83.size(), 33u); // 5 areas, 26 positions, a note, a performance description
     EXPECT_EQ(Amount(t.Gaeb90->Total()), Amount(t.Xml->Total()));
-
-    auto p83 = RowsOf(*t.Gaeb2000);
-    // The GAEB 2000 reader does not read alternative groups ("ZZGruppeNr"/"ZZLfdNr"), so its
-    // positions carry no "Grundposition"/"Wahlposition" label and alternatives count.
-    Adjust(p83, [&](TRow& r) {
-        for (const auto& d : d83)
-            if (d.Kind == "position" && d.OZ == r.OZ &&
-                d.Kinds.find("position (Gruppe") != std::string::npos)
-                r.Kinds = d.Kinds;
-    });
-    EXPECT_EQ(d83, p83);
-
+    // Repeat positions, sub-descriptions and the performance description with the positions
+    // carried out by it are there to compare (the note has no OZ).
+    std::vector<std::string> linked;
+    for (const auto& r : d83)
+        if (r.References != "||" || !r.SubDescriptions.empty())
+            linked.push_back(
+                r.OZ + " " + r.References +
+                (r.SubDescriptions.empty() ? "" : " " + r.SubDescriptions.substr(0, 2)));
+    const std::vector<std::string> wantLinked = {
+        "01.01.0009 01.01.0008||", "01.01.0010 01.01.0008||",
+        "01.02.0002 01.02.0001||", "01.02.0003 01.02.0001||",
+        "01.02.0006 01.02.0005||", "01.02.0007 01.02.0005||",
+        "01.03.0001 || 1:",        " ||1",
+        "01.04.0001 |1|",          "01.04.0002 |1|",
+        "01.04.0003 |1|"};
+    EXPECT_EQ(linked, wantLinked);
+    EXPECT_EQ(d83, RowsOf(*t.Gaeb2000));
     auto x83 = RowsOf(*t.Xml);
     // The XML file itself holds an empty "DetailTxt" for 01.04.0001; the GAEB 90 and GAEB 2000
     // files have its text.
@@ -166,26 +183,28 @@ TEST(Gaeb90Twins, PricedAwardInThreeFormats) {
     EXPECT_EQ(Amount(t.Gaeb90->Total()), "57550.000");
     EXPECT_EQ(Amount(t.Gaeb90->Total()), Amount(t.Gaeb2000->Total()));
     EXPECT_EQ(Amount(t.Gaeb90->Total()), Amount(t.Xml->Total()));
+    // Net, rate and gross as the files state them, and in agreement with the computed ones.
+    auto stored = [](const TGaebDoc& doc) {
+        const TStoredTotals& st = doc.StoredTotals;
+        auto one = [](const std::optional<double>& v) { return v ? Amount(*v) : "-"; };
+        return one(st.Total) + " " + one(st.VatPercent) + " " + one(st.TotalGross) +
+               (doc.HasVatRate ? " rate read" : "");
+    };
+    EXPECT_EQ(stored(*t.Gaeb90), "57550.000 19.000 68484.500 rate read");
+    EXPECT_EQ(stored(*t.Gaeb90), stored(*t.Gaeb2000));
+    EXPECT_TRUE(CheckStoredTotals(*t.Gaeb90).empty());
 
     // The D86 writes the remark's short text as its first long-text line; the GAEB 2000
     // twin keeps them apart. Both print the same words.
     EXPECT_EQ(d86, RowsOf(*t.Gaeb2000));
 
-    // Differences of the XML side: the XML reader drops a remark that stands outside an item
-    // list and short texts outside "CompleteText" (02.02.004 and 02.02.005), and glues the
-    // "OutlTSA" flag ("No") into the short text; the file's unit "Psch." has five characters,
-    // where the GAEB 90 unit field holds four.
+    // The XML file's unit "Psch." has five characters, where the GAEB 90 unit field holds
+    // four.
     auto x86 = RowsOf(*t.Xml);
-    auto d86NoNote = d86;
-    d86NoNote.erase(d86NoNote.begin());
     Adjust(x86, [&](TRow& r) {
-        if (r.Kurztext.starts_with("No")) r.Kurztext.erase(0, 2);
         if (r.ME == "Psch.") r.ME = "Psch";
-        if (r.Kind == "position" && r.Kurztext.empty())
-            for (const auto& d : d86NoNote)
-                if (d.OZ == r.OZ) r.Kurztext = d.Kurztext;
     });
-    EXPECT_EQ(d86NoNote, x86);
+    EXPECT_EQ(d86, x86);
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST(LoadDocumentCorpus, EveryBillLoads) {
         {"Ausschreibung_Doppelboden_01.X83", {u"GAEB DA XML 3.1", u"83", {5, 63, 0}}},
         {"Dachabdichtungsarbeiten.x83", {u"GAEB DA XML 3.1", u"83", {9, 123, 14}}},
         {"gaeb.x83", {u"GAEB DA XML 3.0", u"83", {6, 13, 5}}},
-        {"aus-dem-handbuch_gaeb90.d83", {u"GAEB 90", u"83", {5, 26, 1}}},
+        {"aus-dem-handbuch_gaeb90.d83", {u"GAEB 90", u"83", {5, 26, 2}}},
         {"GAEB90_DE.D86", {u"GAEB 90", u"86", {4, 6, 1}}},
     };
 
