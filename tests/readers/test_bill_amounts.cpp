@@ -18,7 +18,9 @@ namespace {
 class BillAmounts : public ::testing::Test {
   protected:
     void SetUp() override {
-        FDir = std::filesystem::path(::testing::TempDir()) / "varnet_bill_amounts";
+        // One folder per test: CTest runs the tests of this suite in parallel processes.
+        FDir = std::filesystem::path(::testing::TempDir()) / "varnet_bill_amounts" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(FDir);
         std::filesystem::create_directories(FDir);
     }
