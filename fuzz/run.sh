@@ -5,7 +5,7 @@
 # FUZZ_RUNS=N stops a target after N executions instead, when that comes first.
 # Builds build-fuzz/ with clang and the sanitizers first. Findings (crash-*, leak-*,
 # timeout-*) land in build-fuzz/findings/<target>/; new inputs in build-fuzz/corpus/<target>/,
-# so the seeds in fuzz/corpus/ stay as they are.
+# so the seeds (fuzz/corpus/ and the test fixtures the build names) stay as they are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
@@ -26,12 +26,13 @@ status=0
 for t in "$@"; do
   work="$build/corpus/$t" findings="$build/findings/$t" log="$build/findings/$t.log"
   mkdir -p "$work" "$findings"
+  mapfile -t seeds <"$build/fuzz/seeds_$t.txt"
   start=$(date +%s)
   set +e
   # -rss_limit_mb bounds one input's memory; -timeout marks an input that stalls.
   nice -n 10 "$build/fuzz/fuzz_$t" -max_total_time="$seconds" "${runs[@]}" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
-    "$work" "$root/fuzz/corpus/$t" >"$log" 2>&1
+    "$work" "${seeds[@]}" >"$log" 2>&1
   rc=$?
   set -e
   elapsed=$(( $(date +%s) - start ))
