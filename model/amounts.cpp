@@ -2,6 +2,7 @@
 // the totals a file stores against the computed ones.
 
 #include "model/gaeb_doc.h"
+#include "model/number_format.h"
 
 #include <cmath>
 
@@ -122,14 +123,46 @@ void ResolveMarkupBases(TGaebDoc& doc) {
     ResolveList(doc.Items);
 }
 
+std::u16string VatRateName(double percent) {
+    return u"Umsatzsteuer " + FormatGrouped(percent, 2) + u" %";
+}
+
+namespace {
+
+void CheckVat(const TGaebDoc& doc, std::vector<TAmountCheck>& out) {
+    const TStoredTotals& st = doc.StoredTotals;
+    const std::vector<TVatLine> lines = doc.VatLines();
+    if (st.VatParts.size() < 2) {
+        // A single stated part repeats the bill's VAT: it stands in where the total is missing.
+        std::optional<double> stored = st.VatAmount;
+        if (!stored && !st.VatParts.empty()) stored = st.VatParts[0].VatAmount;
+        if (stored && DiffersByCents(*stored, lines[0].Vat))
+            out.push_back({u"", u"Umsatzsteuer", *stored, lines[0].Vat});
+        return;
+    }
+    double netParts = 0.0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        netParts += lines[i].NetPart;
+        const auto& stored = st.VatParts[i].VatAmount;
+        if (stored && DiffersByCents(*stored, lines[i].Vat))
+            out.push_back({u"", VatRateName(lines[i].Percent), *stored, lines[i].Vat});
+    }
+    // The parts must share out the whole net total, or VAT is charged on the wrong sum.
+    if (DiffersByCents(netParts, doc.Total()))
+        out.push_back({u"", u"Nettoanteile der Steuersätze", netParts, doc.Total()});
+    if (st.VatAmount && DiffersByCents(*st.VatAmount, doc.VatAmount()))
+        out.push_back({u"", u"Umsatzsteuer", *st.VatAmount, doc.VatAmount()});
+}
+
+} // namespace
+
 std::vector<TAmountCheck> CheckStoredTotals(const TGaebDoc& doc) {
     std::vector<TAmountCheck> out;
     CheckList(doc.Items, out);
     const TStoredTotals& st = doc.StoredTotals;
     if (st.Total && DiffersByCents(*st.Total, doc.Total()))
         out.push_back({u"", u"Gesamtsumme netto", *st.Total, doc.Total()});
-    if (doc.HasVatRate && st.VatAmount && DiffersByCents(*st.VatAmount, doc.VatAmount()))
-        out.push_back({u"", u"Umsatzsteuer", *st.VatAmount, doc.VatAmount()});
+    if (doc.HasVatRate) CheckVat(doc, out);
     if (doc.HasVatRate && st.TotalGross && DiffersByCents(*st.TotalGross, doc.TotalGross()))
         out.push_back({u"", u"Gesamtsumme brutto", *st.TotalGross, doc.TotalGross()});
     return out;

@@ -104,8 +104,27 @@ double TGaebDoc::Total() const {
     return sum;
 }
 
+std::vector<TVatLine> TGaebDoc::VatLines() const {
+    const auto& parts = StoredTotals.VatParts;
+    if (parts.size() < 2) {
+        const double net = Total();
+        return {{UStSatz, net, RoundCents(net * UStSatz / 100.0)}};
+    }
+    // The items carry no rate of their own, so the net parts are the file's.
+    std::vector<TVatLine> lines;
+    lines.reserve(parts.size());
+    for (const TVatPart& part : parts) {
+        const double net = part.NetPart.value_or(0.0);
+        lines.push_back({part.Percent, net, RoundCents(net * part.Percent / 100.0)});
+    }
+    return lines;
+}
+
 double TGaebDoc::VatAmount() const {
-    return RoundCents(Total() * UStSatz / 100.0);
+    double sum = 0.0;
+    for (const TVatLine& line : VatLines())
+        sum += line.Vat;
+    return RoundCents(sum);
 }
 
 double TGaebDoc::TotalGross() const {

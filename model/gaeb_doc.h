@@ -29,6 +29,13 @@ enum class TMarkupType : std::uint8_t {
 };
 using enum TMarkupType;
 
+// One rate of a bill's VAT as the file states it: the net sum taxed at that rate and the tax.
+struct TVatPart {
+    double Percent = 0;
+    std::optional<double> NetPart;
+    std::optional<double> VatAmount;
+};
+
 // Totals as a file states them, kept to check the computed figures against.
 struct TStoredTotals {
     std::optional<double> Total;              // net sum before any discount
@@ -36,6 +43,14 @@ struct TStoredTotals {
     std::optional<double> VatPercent;
     std::optional<double> VatAmount;
     std::optional<double> TotalGross;
+    std::vector<TVatPart> VatParts; // one per rate, in the file's order
+};
+
+// One printed VAT line: the rate, the net sum it applies to and the tax, rounded to cents.
+struct TVatLine {
+    double Percent = 0;
+    double NetPart = 0;
+    double Vat = 0;
 };
 
 // A node of the record tree a document was read from. The document owns the tree so that
@@ -205,7 +220,10 @@ class TGaebDoc {
 
     bool HasPrices() const;
     double Total() const;
-    // VAT on the net total at UStSatz, rounded to cents, and the gross total.
+    // One line per rate when the file splits the net over several rates (each stated net part
+    // taxed at its rate); otherwise the whole net total at UStSatz.
+    std::vector<TVatLine> VatLines() const;
+    // The sum of the VAT lines, and the gross total.
     double VatAmount() const;
     double TotalGross() const;
 };
@@ -229,6 +247,8 @@ struct TAmountCheck {
 // Every stored total of positions, areas and the bill that differs from the computed one by a
 // cent or more, in document order.
 std::vector<TAmountCheck> CheckStoredTotals(const TGaebDoc& doc);
+// The name of the VAT at one rate of several, in the checks and on the printed line's mark.
+std::u16string VatRateName(double percent);
 // True when the stored figure differs from the computed one by a cent or more.
 bool DiffersByCents(double stored, double computed);
 

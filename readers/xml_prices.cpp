@@ -34,6 +34,15 @@ void ReadTotals(TStoredTotals& st, const xmlNode* totals) {
     st.VatPercent = Number(totals, u"VAT");
     st.VatAmount = Number(totals, u"VATAmount");
     st.TotalGross = Number(totals, u"TotalGross");
+    for (const xmlNode* c = totals ? totals->children : nullptr; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || LocalNameLower(c) != "vatpart") continue;
+        TVatPart part;
+        // A part without a readable rate cannot be checked or printed.
+        if (!TryParsePointNumber(AttrText(c, u"VATPcnt"), part.Percent)) continue;
+        part.NetPart = Number(c, u"TotalNetPart");
+        part.VatAmount = Number(c, u"VATAmount");
+        st.VatParts.push_back(part);
+    }
 }
 
 // A serial of 0, or none, is the base of its group.
@@ -123,6 +132,9 @@ void FinishXmlMoney(TGaebDoc& doc, const xmlNode* boqInfo) {
     ReadTotals(doc.StoredTotals, FindChild(boqInfo, u"Totals"));
     if (doc.StoredTotals.VatPercent) {
         doc.UStSatz = *doc.StoredTotals.VatPercent;
+        doc.HasVatRate = true;
+    } else if (!doc.StoredTotals.VatParts.empty()) {
+        doc.UStSatz = doc.StoredTotals.VatParts.front().Percent;
         doc.HasVatRate = true;
     }
     TItemsById byId;

@@ -147,11 +147,25 @@ void TReport::AddPricedTotals(TLines& lines) {
     const TGaebDoc& doc = Doc();
     if (!lines.empty() && FindCheck(u"", u"Gesamtsumme netto")) lines.back().Differs = true;
     if (!doc.HasVatRate) return; // without a rate from the file the net total stands alone
-    TLL vat = MakeLine(lkSum, 22);
-    vat.Lbl = u"zzgl. Umsatzsteuer " + FmtPercent(doc.UStSatz) + u" %";
-    vat.GP = FmtMoney(doc.VatAmount());
-    vat.Differs = FindCheck(u"", u"Umsatzsteuer") != nullptr;
-    lines.push_back(std::move(vat));
+    const std::vector<TVatLine> vatLines = doc.VatLines();
+    if (vatLines.size() == 1) {
+        TLL vat = MakeLine(lkSum, 22);
+        vat.Lbl = u"zzgl. Umsatzsteuer " + FmtPercent(vatLines[0].Percent) + u" %";
+        vat.GP = FmtMoney(vatLines[0].Vat);
+        vat.Differs = FindCheck(u"", u"Umsatzsteuer") != nullptr;
+        lines.push_back(std::move(vat));
+    } else {
+        // Several rates: each line names the net part it taxes.
+        const bool partsOff = FindCheck(u"", u"Nettoanteile der Steuersätze") != nullptr;
+        for (const TVatLine& line : vatLines) {
+            TLL vat = MakeLine(lkSum, 22);
+            vat.Lbl = u"zzgl. Umsatzsteuer " + FmtPercent(line.Percent) + u" % auf " +
+                      FmtMoney(line.NetPart);
+            vat.GP = FmtMoney(line.Vat);
+            vat.Differs = partsOff || FindCheck(u"", VatRateName(line.Percent)) != nullptr;
+            lines.push_back(std::move(vat));
+        }
+    }
     TLL gross = MakeLine(lkTotal, 26);
     gross.Lbl = u"Gesamtsumme brutto";
     gross.GP = FmtMoney(doc.TotalGross());

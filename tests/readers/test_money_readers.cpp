@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace varnet {
 namespace {
@@ -73,6 +74,73 @@ TEST(MoneyReaders, XmlSurchargesDiscountsKindsAlternativesAndTotals) {
     EXPECT_EQ(doc->UStSatz, 7.0);
     EXPECT_DOUBLE_EQ(doc->TotalGross(), 1204.77);
     EXPECT_TRUE(CheckStoredTotals(*doc).empty());
+}
+
+// A bill of two positions (1000,00 and 500,00 net) whose totals hold the given VAT parts.
+std::string BillWithTotals(std::string_view totals) {
+    return R"(<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/DA86/3.2"><Award><BoQ><BoQInfo>)"
+           R"(<Totals>)" +
+           std::string(totals) +
+           R"(</Totals></BoQInfo><BoQBody><Itemlist>
+           <Item RNoPart="1"><Qty>10</Qty><UP>100</UP><IT>1000.00</IT></Item>
+           <Item RNoPart="2"><Qty>1</Qty><UP>500</UP><IT>500.00</IT></Item>
+           </Itemlist></BoQBody></BoQ></Award></GAEB>)";
+}
+
+struct TVatCase {
+    const char* Name;
+    const char* Totals;
+    std::vector<TVatLine> Lines;
+    double Gross;
+    std::vector<std::u16string> Checks; // the figures that differ, by name
+};
+
+TEST(MoneyReaders, XmlVatPartsGiveOneLinePerRateAndAreChecked) {
+    const std::vector<TVatCase> cases = {
+        {"one part as the bill's rate",
+         R"(<Total>1500</Total><VAT>19.00</VAT><VATPart VATPcnt="19.00"><TotalNetPart>1500</TotalNetPart>
+            <VATAmount>285.00</VATAmount></VATPart><VATAmount>285.00</VATAmount><TotalGross>1785.00</TotalGross>)",
+         {{19, 1500, 285}},
+         1785,
+         {}},
+        {"one part without the bill's rate or VAT",
+         R"(<VATPart VATPcnt="7"><TotalNetPart>1500</TotalNetPart><VATAmount>105.10</VATAmount></VATPart>)",
+         {{7, 1500, 105}},
+         1605,
+         {u"Umsatzsteuer"}},
+        {"two rates that agree",
+         R"(<Total>1500</Total><VATPart VATPcnt="19.00"><TotalNetPart>1000</TotalNetPart><VATAmount>190.00</VATAmount></VATPart>
+            <VATPart VATPcnt="7.00"><TotalNetPart>500</TotalNetPart><VATAmount>35.00</VATAmount></VATPart>
+            <VATAmount>225.00</VATAmount><TotalGross>1725.00</TotalGross>)",
+         {{19, 1000, 190}, {7, 500, 35}},
+         1725,
+         {}},
+        {"two rates, one amount and the net parts off",
+         R"(<VATPart VATPcnt="19.00"><TotalNetPart>1000.05</TotalNetPart><VATAmount>190.01</VATAmount></VATPart>
+            <VATPart VATPcnt="7.00"><TotalNetPart>500</TotalNetPart><VATAmount>35.05</VATAmount></VATPart>
+            <VATPart><TotalNetPart>1</TotalNetPart></VATPart><TotalGross>1725.06</TotalGross>)",
+         {{19, 1000.05, 190.01}, {7, 500, 35}},
+         1725.01, // the computed net, not the stated parts, plus the VAT of the parts
+         {u"Umsatzsteuer 7,00 %", u"Nettoanteile der Steuersätze", u"Gesamtsumme brutto"}},
+    };
+    for (const TVatCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto doc = LoadXml(BillWithTotals(c.Totals));
+        EXPECT_TRUE(doc->HasVatRate);
+        EXPECT_EQ(doc->UStSatz, c.Lines[0].Percent);
+        const auto lines = doc->VatLines();
+        ASSERT_EQ(lines.size(), c.Lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_DOUBLE_EQ(lines[i].Percent, c.Lines[i].Percent);
+            EXPECT_DOUBLE_EQ(lines[i].NetPart, c.Lines[i].NetPart);
+            EXPECT_DOUBLE_EQ(lines[i].Vat, c.Lines[i].Vat);
+        }
+        EXPECT_DOUBLE_EQ(doc->TotalGross(), c.Gross);
+        std::vector<std::u16string> checks;
+        for (const TAmountCheck& check : CheckStoredTotals(*doc))
+            checks.push_back(check.What);
+        EXPECT_EQ(checks, c.Checks);
+    }
 }
 
 TEST(MoneyReaders, XmlWithoutRateKeepsTheDefaultAndStoresNothing) {

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace varnet {
 namespace {
@@ -123,6 +124,55 @@ TEST_F(ExportTest, UnpricedBillShowsWriteInSummaryAndDefaultCurrency) {
                           "zzgl. Umsatzsteuer", "Gesamtsumme brutto", "Ort, Datum", "2,000"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
     EXPECT_EQ(text.find("Stand:"), std::string::npos);
+}
+
+// The line of pdftotext's layout text that holds `label`, or "" when none does.
+std::string LineWith(const std::string& text, const std::string& label) {
+    const auto at = text.find(label);
+    if (at == std::string::npos) return {};
+    const auto begin = text.rfind('\n', at);
+    const auto end = text.find('\n', at);
+    return text.substr(begin == std::string::npos ? 0 : begin + 1,
+                       end == std::string::npos ? std::string::npos : end - begin - 1);
+}
+
+// A bill taxed at two rates prints one VAT line per rate with its net part, and the gross;
+// a stated VAT of one rate that the computation does not give lands in the checks.
+TEST_F(ExportTest, BillWithTwoVatRatesShowsEachRateAndTheGross) {
+    const fs::path dir = OutDir("vat_rates");
+    const fs::path source = dir / "zwei_saetze.x86";
+    {
+        std::ofstream f(source, std::ios::binary);
+        f << R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/DA86/3.2"><Award><DP>86</DP><BoQ><BoQInfo>
+<Totals><Total>1500.00</Total>
+ <VATPart VATPcnt="19.00"><TotalNetPart>1000.00</TotalNetPart><VATAmount>190.00</VATAmount></VATPart>
+ <VATPart VATPcnt="7.00"><TotalNetPart>500.00</TotalNetPart><VATAmount>35.50</VATAmount></VATPart>
+ <TotalGross>1725.00</TotalGross></Totals>
+</BoQInfo><BoQBody><Itemlist>
+ <Item RNoPart="1"><Qty>10</Qty><QU>m2</QU><UP>100.00</UP><IT>1000.00</IT></Item>
+ <Item RNoPart="2"><Qty>1</Qty><QU>St</QU><UP>500.00</UP><IT>500.00</IT></Item>
+</Itemlist></BoQBody></BoQ></Award></GAEB>)";
+    }
+    const auto doc = LoadDocument(platform::FromPath(source));
+    const fs::path pdf = dir / "zwei_saetze.pdf";
+    ExportReport(*doc, platform::FromPath(pdf), u"zwei_saetze.x86", false);
+    CheckedText(pdf);
+    std::string text;
+    ASSERT_EQ(RunTool("pdftotext -layout " + Quote(pdf) + " - 2>&1", &text), 0);
+    const std::string vat19 = LineWith(text, "zzgl. Umsatzsteuer 19,00 % auf 1.000,00");
+    const std::string vat7 = LineWith(text, "zzgl. Umsatzsteuer 7,00 % auf 500,00");
+    EXPECT_NE(vat19.find("190,00"), std::string::npos) << text;
+    EXPECT_NE(vat7.find("35,00"), std::string::npos) << text;
+    EXPECT_NE(vat7.find('!'), std::string::npos) << vat7; // the file says 35,50
+    EXPECT_EQ(vat19.find('!'), std::string::npos) << vat19;
+    EXPECT_NE(LineWith(text, "Gesamtsumme brutto").find("1.725,00"), std::string::npos) << text;
+    const auto listAt = text.find("Rechenprüfung");
+    ASSERT_NE(listAt, std::string::npos) << text;
+    const std::string check = LineWith(text.substr(listAt), "Umsatzsteuer 7,00 %");
+    EXPECT_NE(check.find("35,50"), std::string::npos) << text;
+    EXPECT_NE(check.find("35,00"), std::string::npos) << text;
+    EXPECT_EQ(LineWith(text, "Nettoanteile"), "");
 }
 
 TEST_F(ExportTest, UnwritableTargetRaisesAndLeavesNothing) {
