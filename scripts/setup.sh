@@ -15,7 +15,7 @@ packages=(
   mupdf-tools
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 binutils-mingw-w64-x86-64
   dpkg-dev
-  lintian nsis qt6-translations-l10n desktop-file-utils shared-mime-info xdg-utils
+  lintian nsis desktop-file-utils shared-mime-info xdg-utils
 )
 
 missing=()
