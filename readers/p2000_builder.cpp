@@ -15,10 +15,6 @@ namespace varnet {
 
 namespace {
 
-std::u16string TrimmedVal(const TP2Node* node, std::u16string_view key) {
-    return node ? std::u16string(Trim(node->Val(key))) : std::u16string();
-}
-
 std::u16string Flatten(std::u16string_view raw) {
     return ParasToPlainText(LongTextToParas(raw));
 }
@@ -95,14 +91,7 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
     }
     ReadP2000AwardData(*vergabe, *doc);
 
-    if (const TP2Node* adr = Child(ag, u"Adresse")) {
-        for (std::u16string_view key : {u"Name1", u"Name2", u"Name3", u"Name4", u"Strasse"}) {
-            std::u16string line = TrimmedVal(adr, key);
-            if (!line.empty()) doc->AGAdresse.push_back(std::move(line));
-        }
-        std::u16string town(Trim(TrimmedVal(adr, u"PLZ") + u' ' + TrimmedVal(adr, u"Ort")));
-        if (!town.empty()) doc->AGAdresse.push_back(std::move(town));
-    }
+    if (const TP2Node* adr = Child(ag, u"Adresse")) doc->AGAdresse = AddressLines(*adr);
 
     for (const auto& child : vergabe->Children) {
         if (!SameTextAscii(child->Name, u"ZusText")) continue;

@@ -9,19 +9,9 @@ namespace varnet {
 
 namespace {
 
-std::u16string TrimmedVal(const TP2Node* node, std::u16string_view key) {
-    return node ? std::u16string(Trim(node->Val(key))) : std::u16string();
-}
-
 std::u16string Date(const TP2Node* node, std::u16string_view key) {
     std::u16string d = TrimmedVal(node, key);
     return IsPlaceholderDate(d) ? std::u16string() : d;
-}
-
-// "13:32" stays; midnight is what programs write for no time at all.
-std::u16string ClockTime(std::u16string t) {
-    if (t.size() > 5 && t[2] == u':' && t[5] == u':') t.resize(5);
-    return t == u"00:00" ? std::u16string() : t;
 }
 
 } // namespace
@@ -86,12 +76,18 @@ void ReadP2000AwardData(const TP2Node& vergabe, TGaebDoc& doc) {
     doc.BieterStrasse = TrimmedVal(adr, u"Strasse");
     doc.BieterPLZ = TrimmedVal(adr, u"PLZ");
     doc.BieterOrt = TrimmedVal(adr, u"Ort");
+    doc.BieterAdresse = AddressLines(*adr);
+}
+
+std::vector<std::u16string> AddressLines(const TP2Node& address) {
+    std::vector<std::u16string> lines;
     for (std::u16string_view key : {u"Name1", u"Name2", u"Name3", u"Name4", u"Strasse"}) {
-        std::u16string line = TrimmedVal(adr, key);
-        if (!line.empty()) doc.BieterAdresse.push_back(std::move(line));
+        std::u16string line = TrimmedVal(&address, key);
+        if (!line.empty()) lines.push_back(std::move(line));
     }
-    std::u16string town(Trim(doc.BieterPLZ + u' ' + doc.BieterOrt));
-    if (!town.empty()) doc.BieterAdresse.push_back(std::move(town));
+    std::u16string town(Trim(TrimmedVal(&address, u"PLZ") + u' ' + TrimmedVal(&address, u"Ort")));
+    if (!town.empty()) lines.push_back(std::move(town));
+    return lines;
 }
 
 } // namespace varnet

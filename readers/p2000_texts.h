@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnet {
 
@@ -21,5 +22,8 @@ void ReadP2000PositionParts(const TP2Node& position, TGaebItem& item, const TCom
 void ReadP2000Performance(const TP2Node& block, TGaebItem& note);
 // "VergabeInfo" dates and place, and the bidder ("AN") of a "Vergabe" block.
 void ReadP2000AwardData(const TP2Node& vergabe, TGaebDoc& doc);
+// An "Adresse" block as printed lines: the names and the street, then postcode and town; empty
+// lines left out. The client's and the bidder's addresses are written alike.
+std::vector<std::u16string> AddressLines(const TP2Node& address);
 
 } // namespace varnet

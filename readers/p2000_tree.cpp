@@ -40,6 +40,10 @@ const TP2Node* Child(const TP2Node* node, std::u16string_view n) {
     return node ? node->Child(n) : nullptr;
 }
 
+std::u16string TrimmedVal(const TP2Node* node, std::u16string_view key) {
+    return node ? std::u16string(Trim(node->Val(key))) : std::u16string();
+}
+
 std::u16string DecodeP2000Bytes(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         const auto rest = bytes.subspan(3);

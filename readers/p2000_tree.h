@@ -36,6 +36,8 @@ class TP2Node : public TSourceNode {
 
 // Child of a node that may be nullptr, so look-ups can be chained without tests.
 const TP2Node* Child(const TP2Node* node, std::u16string_view n);
+// node's value of key, trimmed; empty when node is nullptr.
+std::u16string TrimmedVal(const TP2Node* node, std::u16string_view key);
 
 // How far into the file the character-set key is looked for.
 constexpr std::size_t kP2000CharsetHeadBytes = 8192;

@@ -22,4 +22,11 @@ bool IsPlaceholderDate(std::u16string_view s) {
            s.starts_with(u"0000-00-00") || s == u"01.01.0001" || s.starts_with(u"0001-01-01");
 }
 
+std::u16string ClockTime(std::u16string_view s) {
+    std::u16string t(Trim(s));
+    if (t.size() > 5 && t[2] == u':' && t[5] == u':') t.resize(5);
+    if (t == u"00:00") return {};
+    return t;
+}
+
 } // namespace varnet

@@ -13,5 +13,8 @@ std::u16string_view ComplementBlank();
 std::u16string WithoutLeadingZeros(std::u16string_view s);
 // Some programs write the zero date of their platform for a date they do not have.
 bool IsPlaceholderDate(std::u16string_view s);
+// A time of day as "hh:mm", seconds dropped; midnight is what programs write for no time at
+// all and gives an empty text.
+std::u16string ClockTime(std::u16string_view s);
 
 } // namespace varnet

@@ -294,15 +294,7 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
     const xmlNode* own = FindChild(award, u"OWN");
     doc.XmlOwnRaw = NodeXml(own);
     doc.VergNr = ChildText(own, u"AwardNo");
-    if (const xmlNode* addr = FindChild(own, u"Address")) {
-        for (auto field : {u"Name1", u"Name2", u"Name3", u"Name4", u"Street"}) {
-            auto line = ChildText(addr, field);
-            if (!line.empty()) doc.AGAdresse.push_back(std::move(line));
-        }
-        const auto town =
-            std::u16string(Trim(ChildText(addr, u"PCode") + u" " + ChildText(addr, u"City")));
-        if (!town.empty()) doc.AGAdresse.push_back(town);
-    }
+    if (const xmlNode* addr = FindChild(own, u"Address")) doc.AGAdresse = AddressLines(addr);
 
     if (award) {
         for (const xmlNode* c = award->children; c; c = c->next) {

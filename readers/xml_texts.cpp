@@ -31,13 +31,6 @@ std::u16string IsoDate(const xmlNode* parent, std::u16string_view name) {
 }
 
 // "13:32:25" as "13:32"; a time of midnight is what programs write for no time at all.
-std::u16string ClockTime(std::u16string_view s) {
-    std::u16string t(Trim(s));
-    if (t.size() > 5 && t[2] == u':' && t[5] == u':') t.resize(5);
-    if (t == u"00:00") return {};
-    return t;
-}
-
 std::u16string WarrantyUnit(std::u16string_view unit) {
     struct TUnit {
         std::u16string_view Xml;
@@ -155,13 +148,19 @@ void ReadAwardData(TGaebDoc& doc, const xmlNode* award) {
         doc.BieterStrasse = ChildText(addr, u"Street");
         doc.BieterPLZ = ChildText(addr, u"PCode");
         doc.BieterOrt = ChildText(addr, u"City");
-        for (auto field : {u"Name1", u"Name2", u"Name3", u"Name4", u"Street"}) {
-            auto line = ChildText(addr, field);
-            if (!line.empty()) doc.BieterAdresse.push_back(std::move(line));
-        }
-        std::u16string town(Trim(doc.BieterPLZ + u" " + doc.BieterOrt));
-        if (!town.empty()) doc.BieterAdresse.push_back(std::move(town));
+        doc.BieterAdresse = AddressLines(addr);
     }
+}
+
+std::vector<std::u16string> AddressLines(const xmlNode* address) {
+    std::vector<std::u16string> lines;
+    for (auto field : {u"Name1", u"Name2", u"Name3", u"Name4", u"Street"}) {
+        auto line = ChildText(address, field);
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    std::u16string town(Trim(ChildText(address, u"PCode") + u" " + ChildText(address, u"City")));
+    if (!town.empty()) lines.push_back(std::move(town));
+    return lines;
 }
 
 } // namespace varnet

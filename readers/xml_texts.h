@@ -42,5 +42,8 @@ void ReadItemTexts(const xmlNode* element, TGaebItem& item);
 void ReadPerformanceDescription(const xmlNode* element, TGaebItem& note);
 // "AwardInfo" dates, place, contract and warranty, and the contractor ("CTR").
 void ReadAwardData(TGaebDoc& doc, const xmlNode* award);
+// An "Address" element as printed lines: the names and the street, then postcode and city;
+// empty lines left out. The client's and the contractor's addresses are written alike.
+std::vector<std::u16string> AddressLines(const xmlNode* address);
 
 } // namespace varnet
