@@ -9,8 +9,10 @@
 #include "report/report_facts.h"
 #include "report/report_lines.h"
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace varnet {
 
@@ -73,6 +75,9 @@ class TReport {
     TLayoutEngine FLayout; // borrows FFacts
     TFormFields FForm;
     std::vector<TAmountCheck> FChecks; // stored totals that differ, in document order
+    // FChecks by figure, so that each line finds its own in one look-up on long bills; the
+    // views borrow FChecks' texts, which never change after construction.
+    std::map<std::pair<std::u16string_view, std::u16string_view>, const TAmountCheck*> FCheckIndex;
 };
 
 } // namespace varnet

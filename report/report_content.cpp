@@ -12,7 +12,12 @@ namespace varnet {
 
 TReport::TReport(const TGaebDoc& aDoc, std::u16string_view aSource, bool aFormular)
     : FFacts(aDoc, aSource, aFormular), FLayout(FFacts), FForm(FFacts.FormMode),
-      FChecks(CheckStoredTotals(aDoc)) {}
+      FChecks(CheckStoredTotals(aDoc)) {
+    // The first difference of a figure wins, as the list is in document order.
+    for (const TAmountCheck& c : FChecks)
+        FCheckIndex.emplace(std::pair<std::u16string_view, std::u16string_view>(c.Where, c.What),
+                            &c);
+}
 
 void TReport::Execute(std::u16string_view fileName) {
     DrawAll();

@@ -35,9 +35,8 @@ const TItemList& TReport::SiblingsOf(const TGaebItem& item) const {
 }
 
 const TAmountCheck* TReport::FindCheck(std::u16string_view where, std::u16string_view what) const {
-    for (const TAmountCheck& c : FChecks)
-        if (c.Where == where && c.What == what) return &c;
-    return nullptr;
+    const auto it = FCheckIndex.find({where, what});
+    return it == FCheckIndex.end() ? nullptr : it->second;
 }
 
 void TReport::FillPositionMoney(const TGaebItem& item, TLL& qty) {
