@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/file_targets.h"
 #include "platform/posix/remove_on_interrupt.h"
 #include "platform/text_codec.h"
 
@@ -84,9 +85,7 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     // Renaming over a device node or a pipe would replace it with a regular file.
     struct stat existing {};
     if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        throw FileCreateError("Die Datei \"" + name +
-                              "\" kann nicht erstellt werden: Das Ziel ist keine gew\u00F6hnliche "
-                              "Datei (Ger\u00E4t, Pipe oder Ordner).");
+        throw FileCreateError(NotARegularFileMessage(name));
     const std::string tmpl = TemporaryTemplate(folder, target.filename().string());
     std::vector<char> tmpName(tmpl.begin(), tmpl.end());
     tmpName.push_back('\0');

@@ -1,6 +1,7 @@
 // Files through the Win32 API: share modes decide who else may use a file while we read it.
 #include "platform/file_io.h"
 
+#include "platform/file_targets.h"
 #include "platform/text_codec.h"
 #include "platform/windows/owned_handle.h"
 #include "platform/windows/remove_on_interrupt.h"
@@ -92,6 +93,13 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     const std::filesystem::path target(LongPathForm(fileName));
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = L".";
+    // A device name would be written through the long form as a file no ordinary program can
+    // remove; a folder or a device already there would be replaced.
+    const DWORD existing = GetFileAttributesW(target.c_str());
+    if (IsWindowsDeviceName(fileName) ||
+        (existing != INVALID_FILE_ATTRIBUTES &&
+         (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0))
+        throw FileCreateError(NotARegularFileMessage(name));
 
     // A new file beside the target, with a name no other writer uses.
     std::wstring tmpName;

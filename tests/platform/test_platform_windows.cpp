@@ -116,6 +116,22 @@ TEST_F(WindowsFiles, ReplaceKeepsTheOldFileWhenTheTargetIsHeld) {
     EXPECT_THROW(ReplaceFile(FromPath(FDir / L"fehlt" / L"x.pdf"), {'x'}), FileCreateError);
 }
 
+TEST_F(WindowsFiles, ReplaceRefusesDeviceNamesAndFolders) {
+    fs::create_directories(FDir / L"Ordner.pdf");
+    for (const fs::path& target :
+         {FDir / L"NUL", FDir / L"nul.pdf", FDir / L"COM1.pdf", FDir / L"Ordner.pdf"}) {
+        try {
+            ReplaceFile(FromPath(target), {'x'});
+            ADD_FAILURE() << "wrote " << target.string();
+        } catch (const FileCreateError& e) {
+            EXPECT_NE(std::string(e.what()).find("keine gew\u00F6hnliche Datei"), std::string::npos)
+                << e.what();
+        }
+    }
+    // Nothing was created, not even a file that only the long form could name.
+    EXPECT_EQ(Entries(), (std::vector<std::wstring>{L"Ordner.pdf"}));
+}
+
 TEST(WindowsCodePages, SystemDecoders) {
     const std::uint8_t cp850[] = {'B', 0x81, 'r', 'o', ' ', 0xE1, 0x8E};
     EXPECT_EQ(DecodeWithCodePage(cp850, 850), u"Büro ßÄ");
