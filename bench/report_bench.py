@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Conversion benchmark: generates large bills (GAEB DA XML and GAEB 2000) with long texts and
-markup, converts each with tembrix and prints time, peak memory and the ratios against
-`xmllint --noout` on the same XML file.
+markup, converts each with tembrix as a user would (a fillable form, or --static for a printed
+bill) and prints wall-clock time, CPU time, peak memory and PDF size, each the median of
+--reps runs that alternate with `xmllint --noout` on the same XML file, and the ratios:
+tembrix against xmllint, GAEB 2000 against XML, and time per position at the largest size
+against the smallest.
 
-Usage: bench/report_bench.py [--tembrix PATH] [--sizes 1000,10000,50000] [--keep DIR]
+Usage: bench/report_bench.py [--tembrix PATH] [--sizes 1000,10000,50000] [--reps 7]
+                             [--static] [--keep DIR]
 
 Build tembrix in a release build first, e.g.
   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNET_BUILD_TESTS=OFF \
@@ -13,9 +17,11 @@ Figures depend on the machine; nothing here passes or fails.
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 POSITIONS_PER_AREA = 50
 
@@ -80,17 +86,29 @@ def p2000_bill(n_positions):
 
 
 def run_measured(cmd):
-    """CPU time (user + system) in seconds and peak resident memory in MB of one child process.
-    CPU time rather than wall time, so that other work on a shared machine distorts less."""
+    """Wall-clock seconds, CPU seconds (user + system) and peak resident memory in MB of one
+    child process."""
+    start = time.monotonic()
     proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = usage.ru_utime + usage.ru_stime
+    wall = time.monotonic() - start
+    cpu = usage.ru_utime + usage.ru_stime
     proc.returncode = os.waitstatus_to_exitcode(status)
     err = proc.stderr.read().decode("utf-8", "replace")
     proc.stderr.close()
     if proc.returncode not in (0,):
         print(f"  {' '.join(cmd)} ended with {proc.returncode}: {err.strip()}", file=sys.stderr)
-    return elapsed, usage.ru_maxrss / 1024.0
+    return wall, cpu, usage.ru_maxrss / 1024.0
+
+
+def median_runs(commands, reps):
+    """Runs the commands in turn, reps times, so that both see the same machine load; gives
+    for each command the median wall, CPU and peak memory."""
+    results = [[] for _ in commands]
+    for _ in range(reps):
+        for i, cmd in enumerate(commands):
+            results[i].append(run_measured(cmd))
+    return [tuple(statistics.median(r[k] for r in runs) for k in range(3)) for runs in results]
 
 
 def main():
@@ -98,6 +116,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--tembrix", default=os.path.join(here, "..", "build-bench", "console", "tembrix"))
     ap.add_argument("--sizes", default="1000,10000,50000")
+    ap.add_argument("--reps", type=int, default=7)
+    ap.add_argument("--static", action="store_true", help="printed bill instead of a form")
     ap.add_argument("--keep", help="folder for the generated bills and PDFs")
     args = ap.parse_args()
     if not os.path.exists(args.tembrix):
@@ -105,28 +125,39 @@ def main():
     sizes = [int(s) for s in args.sizes.split(",")]
     work = args.keep or tempfile.mkdtemp(prefix="varnet_bench_")
     os.makedirs(work, exist_ok=True)
+    mode = ["-statisch"] if args.static else []
 
-    print(f"{'size':>7} {'format':>6} {'MB in':>6} {'cpu s':>7} {'us/pos':>7} {'peak MB':>8} "
-          f"{'xmllint s':>9} {'xmllint MB':>10} {'time x':>6} {'mem x':>6}")
+    print(f"{'size':>7} {'format':>6} {'MB in':>6} {'wall s':>7} {'cpu s':>7} {'us/pos':>7} "
+          f"{'peak MB':>8} {'PDF MB':>7} | {'xmllint wall':>12} {'cpu':>6} {'MB':>7} | "
+          f"{'wall x':>6} {'cpu x':>6} {'mem x':>6}")
     per_pos = {}
+    wall_of = {}
     for n in sizes:
         for fmt, make, ext in (("XML", xml_bill, "x83"), ("P2000", p2000_bill, "p83")):
             src = os.path.join(work, f"bill_{n}.{ext}")
             with open(src, "wb") as f:
                 f.write(make(n))
             pdf = src + ".pdf"
-            t, mem = run_measured([args.tembrix, src, "-o", pdf, "-statisch"])
-            per_pos[(fmt, n)] = t / n
-            line = (f"{n:>7} {fmt:>6} {os.path.getsize(src) / 1e6:>6.1f} {t:>7.2f} "
-                    f"{t / n * 1e6:>7.1f} {mem:>8.1f}")
+            commands = [[args.tembrix, src, "-o", pdf] + mode]
             if fmt == "XML":
-                xt, xmem = run_measured(["xmllint", "--noout", src])
-                line += f" {xt:>9.2f} {xmem:>10.1f} {t / xt:>6.2f} {mem / xmem:>6.2f}"
+                commands.append(["xmllint", "--noout", src])
+            measured = median_runs(commands, args.reps)
+            wall, cpu, mem = measured[0]
+            per_pos[(fmt, n)] = cpu / n
+            wall_of[(fmt, n)] = wall
+            line = (f"{n:>7} {fmt:>6} {os.path.getsize(src) / 1e6:>6.1f} {wall:>7.2f} {cpu:>7.2f} "
+                    f"{cpu / n * 1e6:>7.1f} {mem:>8.1f} {os.path.getsize(pdf) / 1e6:>7.1f}")
+            if fmt == "XML":
+                xwall, xcpu, xmem = measured[1]
+                line += (f" | {xwall:>12.2f} {xcpu:>6.2f} {xmem:>7.1f} | {wall / xwall:>6.2f} "
+                         f"{cpu / xcpu:>6.2f} {mem / xmem:>6.2f}")
             print(line, flush=True)
+    for n in sizes:
+        print(f"GAEB 2000 / XML wall time at {n}: {wall_of[('P2000', n)] / wall_of[('XML', n)]:.2f}")
     if len(sizes) > 1:
         lo, hi = sizes[0], sizes[-1]
         for fmt in ("XML", "P2000"):
-            print(f"{fmt}: time per position at {hi} / at {lo}: "
+            print(f"{fmt}: CPU per position at {hi} / at {lo}: "
                   f"{per_pos[(fmt, hi)] / per_pos[(fmt, lo)]:.2f}")
     print(f"files in {work}")
 
