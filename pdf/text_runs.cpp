@@ -1,0 +1,86 @@
+#include "pdf/text_runs.h"
+
+#include "model/code_page.h"
+#include "pdf/font_metrics.h"
+
+namespace varnet {
+
+namespace {
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendHex16(std::string& out, std::uint16_t v) {
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(v >> shift) & 0xF];
+}
+
+std::string HelveticaResource(TPdfFont face) {
+    return "F" + std::to_string(static_cast<int>(face) + 1);
+}
+} // namespace
+
+std::string FallbackFontResource(std::int32_t font) {
+    return "F" + std::to_string(font + 5);
+}
+
+bool IsWinAnsiChar(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    if (c > 0xFFFF) return false;
+    const auto c16 = static_cast<char16_t>(c);
+    const std::uint8_t b = CharToCp1252(c16);
+    return b != '?' && CharFromCp1252(b) == c16;
+}
+
+char32_t NextChar(std::u16string_view s, std::size_t& i) {
+    const char16_t c = s[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+        const char16_t low = s[i++];
+        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (low - 0xDC00);
+    }
+    return c;
+}
+
+TDrawnChar DrawnChar(char32_t c, TPdfFont face, const TFallbackFonts& fonts) {
+    if (IsWinAnsiChar(c)) {
+        const std::uint8_t b = CharToCp1252(static_cast<char16_t>(c));
+        return {-1, b, GlyphWidth(b, face), c};
+    }
+    if (const auto g = fonts.Find(c, face)) return {g->Font, g->Glyph, g->Width, c};
+    if (const auto g = fonts.Find(kReplacementChar, face))
+        return {g->Font, g->Glyph, g->Width, kReplacementChar};
+    return {-1, '?', GlyphWidth('?', face), U'?'};
+}
+
+std::vector<TTextRun> SplitTextRuns(std::u16string_view s, TPdfFont face,
+                                    const TFallbackFonts& fonts, TFallbackGlyphUse& used) {
+    std::vector<TTextRun> runs;
+    std::u16string helvetica; // the current Helvetica run, escaped when it ends
+    std::int32_t current = -2;
+    const auto endRun = [&] {
+        if (current == -1)
+            runs.back().Operand = "(" + PdfEscape(helvetica) + ")";
+        else if (current >= 0)
+            runs.back().Operand += '>';
+        helvetica.clear();
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        const TDrawnChar d = DrawnChar(NextChar(s, i), face, fonts);
+        if (d.Font != current) {
+            endRun();
+            current = d.Font;
+            runs.push_back({current < 0 ? HelveticaResource(face) : FallbackFontResource(current),
+                            current < 0 ? "" : "<"});
+        }
+        if (current < 0) {
+            helvetica += static_cast<char16_t>(d.Char);
+        } else {
+            AppendHex16(runs.back().Operand, d.Code);
+            if (used.size() < static_cast<std::size_t>(kFallbackFontCount))
+                used.resize(kFallbackFontCount);
+            used[static_cast<std::size_t>(current)].try_emplace(d.Code, d.Char);
+        }
+    }
+    endRun();
+    return runs;
+}
+
+} // namespace varnet
