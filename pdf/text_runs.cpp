@@ -1,7 +1,10 @@
 #include "pdf/text_runs.h"
 
 #include "model/code_page.h"
+#include "model/errors.h"
 #include "pdf/font_metrics.h"
+
+#include <cstdio>
 
 namespace varnet {
 
@@ -15,6 +18,42 @@ void AppendHex16(std::string& out, std::uint16_t v) {
 
 std::string HelveticaResource(TPdfFont face) {
     return "F" + std::to_string(static_cast<int>(face) + 1);
+}
+
+std::string Utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// A "?" in place of a limit such as "≤" changes what the bill says, so a broken installation
+// stops the conversion with a way out instead of printing a different text.
+[[noreturn]] void ThrowMissingFont(char32_t c, const TFallbackFonts& fonts) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    std::string files;
+    for (const std::string& f : fonts.MissingFiles())
+        files += (files.empty() ? "" : ", ") + f;
+    const bool printable = c >= 0x20 && (c < 0xD800 || c > 0xDFFF);
+    throw Error("Das Zeichen " + (printable ? "\u201E" + Utf8(c) + "\u201C " : std::string()) +
+                "(" + code + ") lässt sich nicht drucken, denn die Schriftdatei " + files +
+                " fehlt. Unter Linux gehören die Pakete fonts-liberation2 und fonts-dejavu-core "
+                "dazu, unter Windows der Ordner \"fonts\" neben dem Programm; bitte Varnet neu "
+                "installieren.");
 }
 } // namespace
 
@@ -45,6 +84,7 @@ TDrawnChar DrawnChar(char32_t c, TPdfFont face, const TFallbackFonts& fonts) {
         return {-1, b, GlyphWidth(b, face), c};
     }
     if (const auto g = fonts.Find(c, face)) return {g->Font, g->Glyph, g->Width, c};
+    if (!fonts.MissingFiles().empty()) ThrowMissingFont(c, fonts);
     if (const auto g = fonts.Find(kReplacementChar, face))
         return {g->Font, g->Glyph, g->Width, kReplacementChar};
     return {-1, '?', GlyphWidth('?', face), U'?'};

@@ -1,7 +1,8 @@
 #pragma once
 // Which font draws each character of a text: the Helvetica face for every character
 // Windows-1252 holds, an embedded fallback font for the others, and a visible replacement
-// mark where no font has the character.
+// mark where no font has the character. Where a font file is missing and no other font has
+// the character, drawing or measuring it throws Error with a German message.
 
 #include "pdf/fallback_fonts.h"
 #include "pdf/pdf_document.h"

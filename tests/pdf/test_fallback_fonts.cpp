@@ -1,6 +1,7 @@
 // Characters outside Windows-1252: which font draws them, their widths, the text operators and
 // the embedded font subsets as real PDF readers see them.
 
+#include "model/errors.h"
 #include "pdf/fallback_fonts.h"
 #include "pdf/font_metrics.h"
 #include "pdf/pdf_document.h"
@@ -164,20 +165,29 @@ TEST_F(FallbackFontsTest, RealReadersSeeEmbeddedSubsetsAndGetTheTextBack) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
-TEST(FallbackFontsMissing, WithoutFontFilesEveryOtherCharacterIsAQuestionMark) {
+TEST(FallbackFontsMissing, WithoutFontFilesACharacterThatNeedsOneStopsWithAMessage) {
     TempDir empty;
     const TFallbackFonts none({empty.Path, empty.Path / "nicht-da"});
     EXPECT_EQ(none.MissingFiles().size(), static_cast<std::size_t>(kFallbackFontCount));
     EXPECT_EQ(none.Face(0), nullptr);
     EXPECT_FALSE(none.Find(U'\u2264', pfRegular).has_value());
-    const TDrawnChar d = DrawnChar(U'\u2264', pfRegular, none);
-    EXPECT_EQ(d.Font, kHelvetica);
-    EXPECT_EQ(d.Char, U'?');
-    EXPECT_EQ(d.Width, GlyphWidth('?', pfRegular));
+    // Windows-1252 text needs no font file.
     TFallbackGlyphUse used;
-    const auto runs = SplitTextRuns(u"e \u2264 1", pfRegular, none, used);
+    const auto runs = SplitTextRuns(u"Stra\u00DFe \u20AC", pfRegular, none, used);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].Operand, "(e ? 1)");
+    EXPECT_EQ(runs[0].Operand, "(Stra\\337e \\200)");
+    try {
+        SplitTextRuns(u"e \u2264 1", pfRegular, none, used);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("Das Zeichen \u201E\u2264\u201C (U+2264) l\u00E4sst sich nicht drucken"),
+                  std::string::npos)
+            << m;
+        EXPECT_NE(m.find("LiberationSans-Regular.ttf"), std::string::npos) << m;
+        EXPECT_NE(m.find("fonts-liberation2"), std::string::npos) << m;
+    }
+    EXPECT_THROW(DrawnChar(U'\u0416', pfBold, none), Error);
 }
 
 TEST(FallbackFontsMissing, AFileThatIsNoFontFindsNothing) {
