@@ -86,5 +86,24 @@ TEST_F(EveryCharacterTest, FontsAreEmbeddedSubsetsAndThePagesRender) {
     }
 }
 
+TEST_F(EveryCharacterTest, ABrowserViewerReadsAndDrawsIt) {
+    const fs::path js = fs::path(VARNET_FIXTURE_DIR).parent_path() / "js";
+    if (!HaveTool("node") || !fs::exists(js / "node_modules" / "pdfjs-dist"))
+        GTEST_SKIP() << "node and tests/js/node_modules are needed (scripts/setup.sh)";
+    const fs::path png = Dir / "pdfjs-1.png";
+    fs::remove(png);
+    std::string out;
+    ASSERT_EQ(RunTool("node " + Quote(js / "pdfjs_text.mjs") + " " + Quote(Pdf) + " 1 " +
+                          Quote(png) + " 2>&1",
+                      &out),
+              0)
+        << out;
+    for (const char* expected : {"Abstand e \u2264 1,00 m", "\u0141\u00F3d\u017A", "\u0416.",
+                                 "Durchmesser \u2300 12 mm", "10 \u03A9 \u00B1 5 %"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(png));
+}
+
 } // namespace
 } // namespace varnet
