@@ -114,6 +114,9 @@ TFallbackFace::TFallbackFace(std::vector<std::uint8_t> bytes, bool italic)
                                                          static_cast<std::uint8_t>(p[7]));
         ItalicAngle = whole + fraction / 65536.0;
     }
+    // Shared by the threads that convert at the same time: nothing may change it any more.
+    hb_face_make_immutable(FFace);
+    hb_font_make_immutable(FFont);
 }
 
 TFallbackFace::~TFallbackFace() {

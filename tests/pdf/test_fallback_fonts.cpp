@@ -1,21 +1,39 @@
-// Characters outside Windows-1252: which font draws them, their widths, the text operators and
-// the embedded font subsets as real PDF readers see them.
+// Characters outside Windows-1252: which font draws them, their widths, the text operators, and
+// what happens without the font files. (Real readers: test_fallback_fonts_readers.cpp.)
 
 #include "model/errors.h"
 #include "pdf/fallback_fonts.h"
 #include "pdf/font_metrics.h"
 #include "pdf/pdf_document.h"
 #include "pdf/text_runs.h"
-#include "pdf_structure.h"
-#include "pdf_test_util.h"
-#include "platform/file_io.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 namespace varnet {
 namespace {
 
-using test::TempDir;
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device rd;
+        Path = std::filesystem::temp_directory_path() /
+               ("varnet_fonts_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(Path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::filesystem::path Path;
+};
 
 constexpr std::int32_t kHelvetica = -1, kLiberation = 0, kDejaVu = 4;
 
@@ -123,46 +141,9 @@ TEST_F(FallbackFontsTest, WindowsTextDrawsAsBeforeAndEmbedsNothing) {
     EXPECT_EQ(doc.Pages()[0]->Content,
               "BT /F1 9 Tf 10 821.89 Td (Stra\\337e \\200 5 \\226 \\(x\\)) Tj ET\n");
     EXPECT_TRUE(doc.FallbackGlyphs().empty());
-    const std::string pdf = test::AsString(doc.SaveToBytes());
+    const std::vector<std::uint8_t> bytes = doc.SaveToBytes();
+    const std::string pdf(bytes.begin(), bytes.end());
     EXPECT_EQ(pdf.find("/Type0"), std::string::npos);
-}
-
-TEST_F(FallbackFontsTest, RealReadersSeeEmbeddedSubsetsAndGetTheTextBack) {
-    if (!test::HaveTool("/usr/bin/pdffonts") || !test::HaveTool("/usr/bin/qpdf"))
-        GTEST_SKIP() << "qpdf and poppler-utils are needed";
-    TPdfDocument doc;
-    doc.TextOut(40, 60, u"Abstand e \u2264 1,00 m", pfRegular, 10, 0);
-    doc.TextOut(40, 80, u"Widerstand 10 \u03A9 in \u0141\u00F3d\u017A", pfBold, 10, 0);
-    doc.TextOut(40, 100, u"Name \u0416ukov \u2300 12", pfItalic, 10, 0.3f, true);
-    doc.AddPage();
-    doc.TextOut(40, 60, u"Fl\u00E4che 1\u202F000 \u33A1", pfRegular, 10, 0);
-    TempDir dir;
-    const auto path = dir.Path / "zeichen.pdf";
-    doc.SaveToFile(platform::FromPath(path));
-    const std::string pdf = test::AsString(test::ReadBytes(path));
-    test::CheckXref(pdf);
-    const auto check = test::QpdfCheck(path);
-    EXPECT_EQ(check.Status, 0) << check.Output;
-    EXPECT_EQ(check.Output.find("WARNING"), std::string::npos) << check.Output;
-
-    // Every embedded font is a subset with its own tag, a CID TrueType font with a ToUnicode map.
-    const std::string fonts = test::RunCommand("pdffonts " + test::Quote(path) + " 2>&1").Output;
-    for (const char* name :
-         {"+LiberationSans ", "+LiberationSans-Bold ", "+LiberationSans-Italic ", "+DejaVuSans "}) {
-        const std::size_t at = fonts.find(name);
-        ASSERT_NE(at, std::string::npos) << name << "\n" << fonts;
-        const std::string line = fonts.substr(at, fonts.find('\n', at) - at);
-        EXPECT_NE(line.find("CID TrueType"), std::string::npos) << line;
-        EXPECT_NE(line.find("Identity-H"), std::string::npos) << line;
-        EXPECT_NE(line.find("yes yes yes"), std::string::npos) << line; // emb sub uni
-    }
-    EXPECT_EQ(fonts.find("DejaVuSans-Bold"), std::string::npos) << "unused fonts stay out";
-
-    const std::string text = test::PdfToText(path);
-    for (const char* expected :
-         {"Abstand e \u2264 1,00 m", "10 \u03A9 in \u0141\u00F3d\u017A", "\u0416ukov \u2300 12",
-          "1 000 \uFFFD"}) // readers give a narrow space as a space
-        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 TEST(FallbackFontsMissing, WithoutFontFilesACharacterThatNeedsOneStopsWithAMessage) {
@@ -192,7 +173,7 @@ TEST(FallbackFontsMissing, WithoutFontFilesACharacterThatNeedsOneStopsWithAMessa
 
 TEST(FallbackFontsMissing, AFileThatIsNoFontFindsNothing) {
     TempDir dir;
-    test::WriteBytes(dir.Path / "LiberationSans-Regular.ttf", {'n', 'o', ' ', 'f', 'o', 'n', 't'});
+    std::ofstream(dir.Path / "LiberationSans-Regular.ttf", std::ios::binary) << "no font";
     const TFallbackFonts broken({dir.Path});
     ASSERT_NE(broken.Face(0), nullptr);
     EXPECT_FALSE(broken.Find(U'\u2264', pfRegular).has_value());
