@@ -49,9 +49,12 @@ std::string Utf8(char32_t c) {
     for (const std::string& f : fonts.MissingFiles())
         files += (files.empty() ? "" : ", ") + f;
     const bool printable = c >= 0x20 && (c < 0xD800 || c > 0xDFFF);
+    const bool several = fonts.MissingFiles().size() > 1;
     throw Error("Das Zeichen " + (printable ? "\u201E" + Utf8(c) + "\u201C " : std::string()) +
-                "(" + code + ") lässt sich nicht drucken, denn die Schriftdatei " + files +
-                " fehlt. Unter Linux gehören die Pakete fonts-liberation2 und fonts-dejavu-core "
+                "(" + code + ") lässt sich nicht drucken, denn " +
+                (several ? "die Schriftdateien " : "die Schriftdatei ") + files +
+                (several ? " fehlen" : " fehlt") +
+                ". Unter Linux gehören die Pakete fonts-liberation2 und fonts-dejavu-core "
                 "dazu, unter Windows der Ordner \"fonts\" neben dem Programm; bitte Varnet neu "
                 "installieren.");
 }

@@ -165,7 +165,9 @@ TEST(FallbackFontsMissing, WithoutFontFilesACharacterThatNeedsOneStopsWithAMessa
         EXPECT_NE(m.find("Das Zeichen \u201E\u2264\u201C (U+2264) l\u00E4sst sich nicht drucken"),
                   std::string::npos)
             << m;
-        EXPECT_NE(m.find("LiberationSans-Regular.ttf"), std::string::npos) << m;
+        EXPECT_NE(m.find("die Schriftdateien LiberationSans-Regular.ttf, "), std::string::npos)
+            << m;
+        EXPECT_NE(m.find("DejaVuSans-Bold.ttf fehlen."), std::string::npos) << m;
         EXPECT_NE(m.find("fonts-liberation2"), std::string::npos) << m;
     }
     EXPECT_THROW(DrawnChar(U'\u0416', pfBold, none), Error);
