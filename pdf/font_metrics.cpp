@@ -1,5 +1,6 @@
 #include "pdf/font_metrics.h"
 
+#include "model/code_page.h"
 #include "pdf/fallback_fonts.h"
 #include "pdf/helvetica_widths.h"
 #include "pdf/pdf_document.h"
@@ -30,9 +31,13 @@ std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font) {
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < s.size();) {
         const char16_t c = s[i];
-        // Latin-1 needs no search, and long texts are mostly Latin-1.
+        // Latin-1 needs no search, and long texts are mostly Latin-1; the fallback fonts are
+        // read only when a text needs them.
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             sum += GlyphWidth(static_cast<std::uint8_t>(c), font);
+            ++i;
+        } else if (IsWinAnsiChar(c)) {
+            sum += GlyphWidth(CharToCp1252(c), font);
             ++i;
         } else {
             sum += DrawnChar(NextChar(s, i), font, TFallbackFonts::Installed()).Width;

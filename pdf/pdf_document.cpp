@@ -51,8 +51,13 @@ void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont fon
                            float gray, bool underline) {
     if (s.empty()) return;
     if (gray > 0) Emit(PdfNum(gray) + " g");
+    // The fallback fonts are read only when a text needs them.
+    bool winAnsi = true;
+    for (char16_t c : s)
+        winAnsi = winAnsi && IsWinAnsiChar(c);
     const std::vector<TTextRun> runs =
-        SplitTextRuns(s, font, TFallbackFonts::Installed(), FFallbackGlyphs);
+        winAnsi ? std::vector<TTextRun>{{HelveticaResource(font), "(" + PdfEscape(s) + ")"}}
+                : SplitTextRuns(s, font, TFallbackFonts::Installed(), FFallbackGlyphs);
     const std::string sizeText = PdfNum(size);
     std::string line = "BT /" + runs.front().Resource + " " + sizeText + " Tf " + PdfNum(x) + " " +
                        PdfNum(FlipY(PageHeight, y)) + " Td " + runs.front().Operand + " Tj";

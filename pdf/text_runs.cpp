@@ -16,10 +16,6 @@ void AppendHex16(std::string& out, std::uint16_t v) {
         out += kHex[(v >> shift) & 0xF];
 }
 
-std::string HelveticaResource(TPdfFont face) {
-    return "F" + std::to_string(static_cast<int>(face) + 1);
-}
-
 std::string Utf8(char32_t c) {
     std::string s;
     if (c < 0x80) {
@@ -59,6 +55,10 @@ std::string Utf8(char32_t c) {
                 "installieren.");
 }
 } // namespace
+
+std::string HelveticaResource(TPdfFont face) {
+    return "F" + std::to_string(static_cast<int>(face) + 1);
+}
 
 std::string FallbackFontResource(std::int32_t font) {
     return "F" + std::to_string(font + 5);

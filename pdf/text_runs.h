@@ -14,6 +14,8 @@
 
 namespace varnet {
 
+// The font resource name of a Helvetica face in the pages' font dictionary ("F1" to "F4").
+std::string HelveticaResource(TPdfFont face);
 // The font resource name of a fallback font in the pages' font dictionary ("F5" and up).
 std::string FallbackFontResource(std::int32_t font);
 
