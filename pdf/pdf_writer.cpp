@@ -322,6 +322,7 @@ class PdfFileWriter {
 
     // Each fallback font the pages use, with a subset of the glyphs they draw.
     void WriteEmbeddedFonts() {
+        if (FEmbedded.empty()) return; // the fonts are not even read then
         const TFallbackFonts& fonts = TFallbackFonts::Installed();
         for (std::int64_t e = 0; e < Count(FEmbedded); ++e) {
             const std::int32_t k = FEmbedded[static_cast<std::size_t>(e)];
