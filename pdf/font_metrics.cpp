@@ -1,8 +1,10 @@
 #include "pdf/font_metrics.h"
 
 #include "model/code_page.h"
+#include "pdf/fallback_fonts.h"
 #include "pdf/helvetica_widths.h"
 #include "pdf/pdf_document.h"
+#include "pdf/text_runs.h"
 
 namespace varnet {
 
@@ -27,8 +29,20 @@ int GlyphWidth(std::uint8_t byte, TPdfFont font) {
 
 std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font) {
     std::int64_t sum = 0;
-    for (char16_t c : s)
-        sum += GlyphWidth(CharToCp1252(c), font);
+    for (std::size_t i = 0; i < s.size();) {
+        const char16_t c = s[i];
+        // Latin-1 needs no search, and long texts are mostly Latin-1; the fallback fonts are
+        // read only when a text needs them.
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            sum += GlyphWidth(static_cast<std::uint8_t>(c), font);
+            ++i;
+        } else if (IsWinAnsiChar(c)) {
+            sum += GlyphWidth(CharToCp1252(c), font);
+            ++i;
+        } else {
+            sum += DrawnChar(NextChar(s, i), font, TFallbackFonts::Installed()).Width;
+        }
+    }
     return sum;
 }
 
@@ -48,8 +62,13 @@ std::u16string TPdfDocument::FitText(std::u16string_view s, TPdfFont font, float
     while (len > 0) {
         const double w = static_cast<double>(units + ellipsis) * static_cast<double>(size) / 1000.0;
         if (static_cast<float>(w) <= maxW) break;
-        --len;
-        units -= GlyphWidth(CharToCp1252(s[len]), font);
+        // A surrogate pair goes as one character.
+        std::size_t start = len - 1;
+        if (start > 0 && s[start] >= 0xDC00 && s[start] <= 0xDFFF && s[start - 1] >= 0xD800 &&
+            s[start - 1] <= 0xDBFF)
+            --start;
+        units -= TextWidthUnits(s.substr(start, len - start), font);
+        len = start;
     }
     std::u16string r(TrimRightBlanks(s.substr(0, len)));
     r += u'\u2026';

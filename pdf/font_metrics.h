@@ -1,5 +1,6 @@
 #pragma once
-// Text measurement with the standard Helvetica metrics, no kerning or spacing.
+// Text measurement with the standard Helvetica metrics, and the embedded fonts' own widths for
+// the characters Helvetica cannot draw; no kerning or spacing.
 
 #include "pdf/pdf_document.h"
 
@@ -10,7 +11,7 @@ namespace varnet {
 
 // Advance width of one Windows-1252 byte in thousandths of the font size; 0 below 32.
 int GlyphWidth(std::uint8_t byte, TPdfFont font);
-// Sum of GlyphWidth over the Windows-1252 bytes of s, in thousandths of the font size.
+// The width of s as drawn, in thousandths of the font size.
 std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font);
 
 } // namespace varnet

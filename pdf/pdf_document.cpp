@@ -1,6 +1,8 @@
 #include "pdf/pdf_document.h"
 
+#include "pdf/fallback_fonts.h"
 #include "pdf/font_metrics.h"
+#include "pdf/text_runs.h"
 
 #include <stdexcept>
 
@@ -23,9 +25,6 @@ std::u16string_view TrimRightBlanks(std::u16string_view s) {
     return s;
 }
 
-int FontNumber(TPdfFont font) {
-    return static_cast<int>(font) + 1;
-}
 } // namespace
 
 std::int32_t TPdfDocument::AddPage() {
@@ -52,9 +51,19 @@ void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont fon
                            float gray, bool underline) {
     if (s.empty()) return;
     if (gray > 0) Emit(PdfNum(gray) + " g");
-    std::string line = "BT /F" + std::to_string(FontNumber(font)) + " " + PdfNum(size) + " Tf " +
-                       PdfNum(x) + " " + PdfNum(FlipY(PageHeight, y)) + " Td (" + PdfEscape(s) +
-                       ") Tj ET";
+    // The fallback fonts are read only when a text needs them.
+    bool winAnsi = true;
+    for (char16_t c : s)
+        winAnsi = winAnsi && IsWinAnsiChar(c);
+    const std::vector<TTextRun> runs =
+        winAnsi ? std::vector<TTextRun>{{HelveticaResource(font), "(" + PdfEscape(s) + ")"}}
+                : SplitTextRuns(s, font, TFallbackFonts::Installed(), FFallbackGlyphs);
+    const std::string sizeText = PdfNum(size);
+    std::string line = "BT /" + runs.front().Resource + " " + sizeText + " Tf " + PdfNum(x) + " " +
+                       PdfNum(FlipY(PageHeight, y)) + " Td " + runs.front().Operand + " Tj";
+    for (std::size_t k = 1; k < runs.size(); ++k)
+        line += " /" + runs[k].Resource + " " + sizeText + " Tf " + runs[k].Operand + " Tj";
+    line += " ET";
     Emit(line);
     if (gray > 0) Emit("0 g");
     if (underline) {

@@ -1,11 +1,13 @@
 #pragma once
-// A small PDF 1.4 writer: pages of content operators, the four standard Helvetica faces,
-// lines, filled rectangles, images and form text fields. Coordinates are points from the
+// A small PDF 1.4 writer: pages of content operators, the four standard Helvetica faces (and
+// embedded font subsets for characters outside Windows-1252), lines, filled rectangles, images
+// and form text fields. Coordinates are points from the
 // top left corner of the page, y growing downward; text is placed by its baseline.
 
 #include "model/rich_text.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +19,10 @@ namespace varnet {
 
 enum class TPdfFont : std::uint8_t { pfRegular, pfBold, pfItalic, pfBoldItalic };
 using enum TPdfFont;
+
+// The glyphs drawn from each fallback font (index: the font's number), each with the character
+// it stands for; empty while every character came from the standard fonts.
+using TFallbackGlyphUse = std::vector<std::map<std::uint16_t, char32_t>>;
 
 class TPdfPage {
   public:
@@ -96,6 +102,7 @@ class TPdfDocument {
     const std::vector<std::unique_ptr<TPdfPage>>& Pages() const { return FPages; }
     const std::vector<std::unique_ptr<TPdfImage>>& Images() const { return FImages; }
     const std::vector<std::unique_ptr<TPdfField>>& Fields() const { return FFields; }
+    const TFallbackGlyphUse& FallbackGlyphs() const { return FFallbackGlyphs; }
 
   private:
     void Emit(std::string_view line);
@@ -106,13 +113,15 @@ class TPdfDocument {
     std::vector<std::unique_ptr<TPdfImage>> FImages;
     std::unordered_map<std::string, std::int32_t> FImageByKey; // Key -> index in FImages
     std::vector<std::unique_ptr<TPdfField>> FFields;
+    TFallbackGlyphUse FFallbackGlyphs;
     TPdfPage* FCur = nullptr;    // one of FPages
     std::int32_t FCurIndex = -1; // index of FCur in FPages
 };
 
 // "0.###": a point, no grouping, at most three decimals, locale-free.
 std::string PdfNum(float v);
-// Windows-1252 bytes with backslash escapes and three-digit octal for the rest.
+// Windows-1252 bytes with backslash escapes and three-digit octal for the rest; a character
+// outside Windows-1252 becomes "?".
 std::string PdfEscape(std::u16string_view s);
 
 } // namespace varnet

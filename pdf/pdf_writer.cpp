@@ -1,5 +1,8 @@
 #include "pdf/pdf_document.h"
 
+#include "pdf/fallback_fonts.h"
+#include "pdf/pdf_cid_font.h"
+#include "pdf/text_runs.h"
 #include "pdf/zlib_buffer.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
@@ -27,6 +30,21 @@ std::string CreationDate() {
     std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
+}
+
+// A text string of the Information dictionary: as it always was while Windows-1252 holds every
+// character, otherwise UTF-16BE with its byte order mark, so that "Łódź" stays itself.
+std::string InfoText(std::u16string_view s) {
+    bool winAnsi = true;
+    for (char16_t c : s)
+        winAnsi = winAnsi && IsWinAnsiChar(c);
+    if (winAnsi) return "(" + PdfEscape(s) + ")";
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "<FEFF";
+    for (char16_t c : s)
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kHex[(c >> shift) & 0xF];
+    return out + ">";
 }
 
 std::string JsAction(std::u16string_view script) {
@@ -111,6 +129,12 @@ class PdfFileWriter {
         FWidgets = FOut.Reserve(Count(doc.Fields()));
         FAppearances = FOut.Reserve(Count(doc.Fields()));
         FPageObjects = FOut.Reserve(2 * Count(FPages)); // each page and its content stream
+        // Embedded fonts come last, so that a document drawn with the standard fonts alone
+        // numbers its objects as it always did.
+        const TFallbackGlyphUse& used = doc.FallbackGlyphs();
+        for (std::size_t k = 0; k < used.size(); ++k)
+            if (!used[k].empty()) FEmbedded.push_back(static_cast<std::int32_t>(k));
+        FEmbeddedFonts = FOut.Reserve(kCidFontObjectCount * Count(FEmbedded));
     }
 
     std::vector<std::uint8_t> Write() {
@@ -123,6 +147,7 @@ class PdfFileWriter {
         WriteFieldsAndActions();
         WriteFieldAppearances();
         WritePages();
+        WriteEmbeddedFonts();
         WriteCrossReferenceAndTrailer();
         return FOut.Take();
     }
@@ -177,8 +202,8 @@ class PdfFileWriter {
 
     void WriteInfo() {
         FOut.BeginObj(FInfo);
-        FOut.Str("<< /Title (" + PdfEscape(FDoc.Title) + ") /Subject (" + PdfEscape(FDoc.Subject) +
-                 ") /Creator (" + PdfEscape(FDoc.Creator) + ") /Producer (" + Producer() +
+        FOut.Str("<< /Title " + InfoText(FDoc.Title) + " /Subject " + InfoText(FDoc.Subject) +
+                 " /Creator " + InfoText(FDoc.Creator) + " /Producer (" + Producer() +
                  ") /CreationDate (D:" + CreationDate() + ") >>\nendobj\n");
     }
 
@@ -246,6 +271,9 @@ class PdfFileWriter {
         std::string fonts;
         for (int k = 0; k < 4; ++k)
             fonts += "/F" + std::to_string(k + 1) + " " + Ref(FFonts + k);
+        for (std::int64_t e = 0; e < Count(FEmbedded); ++e)
+            fonts += "/" + FallbackFontResource(FEmbedded[static_cast<std::size_t>(e)]) + " " +
+                     Ref(EmbeddedFont(e));
 
         for (std::int64_t p = 0; p < Count(FPages); ++p) {
             const TPdfPage& page = *FPages[static_cast<std::size_t>(p)];
@@ -274,6 +302,44 @@ class PdfFileWriter {
         }
     }
 
+    std::int64_t EmbeddedFont(std::int64_t e) const {
+        return FEmbeddedFonts + kCidFontObjectCount * e;
+    }
+
+    void WriteStream(std::int64_t n, std::span<const std::uint8_t> raw, const std::string& extra) {
+        const std::vector<std::uint8_t> z = ZCompress(raw);
+        FOut.BeginObj(n);
+        FOut.Str("<< /Length " + std::to_string(z.size()) + extra +
+                 " /Filter /FlateDecode >>\nstream\n");
+        FOut.Bytes(z);
+        FOut.Str("\nendstream\nendobj\n");
+    }
+
+    void WriteDictionary(std::int64_t n, const std::string& dict) {
+        FOut.BeginObj(n);
+        FOut.Str(dict + "\nendobj\n");
+    }
+
+    // Each fallback font the pages use, with a subset of the glyphs they draw.
+    void WriteEmbeddedFonts() {
+        if (FEmbedded.empty()) return; // the fonts are not even read then
+        const TFallbackFonts& fonts = TFallbackFonts::Installed();
+        for (std::int64_t e = 0; e < Count(FEmbedded); ++e) {
+            const std::int32_t k = FEmbedded[static_cast<std::size_t>(e)];
+            const TFallbackFace* face = fonts.Face(k);
+            if (face == nullptr) continue; // cannot be: a glyph was drawn from it
+            const TCidFontObjects font(*face, FDoc.FallbackGlyphs()[static_cast<std::size_t>(k)]);
+            const std::int64_t first = EmbeddedFont(e);
+            WriteDictionary(first, font.Type0(first));
+            WriteDictionary(first + 1, font.CidFont(first));
+            WriteDictionary(first + 2, font.Descriptor(first));
+            WriteStream(first + 3, font.FontFile,
+                        " /Length1 " + std::to_string(font.FontFile.size()));
+            const auto* cmap = reinterpret_cast<const std::uint8_t*>(font.ToUnicode.data());
+            WriteStream(first + 4, {cmap, font.ToUnicode.size()}, "");
+        }
+    }
+
     void WriteCrossReferenceAndTrailer() {
         const std::size_t xref = FOut.Pos();
         const std::string size = std::to_string(FOut.Reserved() + 1); // with object 0
@@ -296,6 +362,8 @@ class PdfFileWriter {
     PdfOut FOut;
     // The first object number of each kind of object.
     std::int64_t FCatalog, FPageTree, FFonts, FInfo, FImages, FWidgets, FAppearances, FPageObjects;
+    std::int64_t FEmbeddedFonts;
+    std::vector<std::int32_t> FEmbedded; // numbers of the fallback fonts the pages use
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Adds to the packed Windows folder what both the portable zip and the installer ship beside
-# the programs: Qt's German translations, qt.conf and the licence texts of everything in it.
+# the programs: Qt's German translations, qt.conf, the fonts embedded for characters outside
+# Windows-1252 and the licence texts of everything in it.
 # Usage: scripts/windows/add-package-files.sh <packed folder> <work folder of release.sh>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,6 +22,18 @@ for qm in qtbase_de.qm qt_de.qm; do
   cp "$translations/$qm" "$pack/translations/"
 done
 cp "$root/packaging/windows/qt.conf" "$pack/"
+
+# The fonts the PDFs embed for characters the standard fonts lack (fonts\ beside the programs),
+# from Debian's fonts-liberation2 and fonts-dejavu-core.
+mkdir -p "$pack/fonts"
+for f in /usr/share/fonts/truetype/liberation2/LiberationSans-{Regular,Bold,Italic,BoldItalic}.ttf \
+         /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold}.ttf; do
+  if [ ! -f "$f" ]; then
+    echo "add-package-files: $f missing (Debian packages fonts-liberation2, fonts-dejavu-core)" >&2
+    exit 1
+  fi
+  cp "$f" "$pack/fonts/"
+done
 
 # Licence texts, with Windows line ends so that Notepad shows them.
 crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
@@ -55,6 +68,11 @@ crlf /usr/share/doc/libz-mingw-w64-dev/copyright "$licenses/zlib.txt"
 libxml2_copyright=$(find -H "$work/deps/src" -maxdepth 2 -name Copyright | head -n 1)
 [ -n "$libxml2_copyright" ] || { echo "add-package-files: libxml2's Copyright not found" >&2; exit 1; }
 crlf "$libxml2_copyright" "$licenses/libxml2.txt"
+harfbuzz_copying=$(find -H "$work/deps/src" -maxdepth 2 -path '*harfbuzz-*/COPYING' | head -n 1)
+[ -n "$harfbuzz_copying" ] || { echo "add-package-files: HarfBuzz's COPYING not found" >&2; exit 1; }
+crlf "$harfbuzz_copying" "$licenses/HarfBuzz.txt"
+crlf /usr/share/doc/fonts-liberation2/copyright "$licenses/Schrift-Liberation.txt"
+crlf /usr/share/doc/fonts-dejavu-core/copyright "$licenses/Schrift-DejaVu.txt"
 # The GCC runtime is linked in statically (GCC Runtime Library Exception); libwinpthread-1.dll
 # is MinGW-w64's.
 crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-Laufzeitbibliothek.txt"

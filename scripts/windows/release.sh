@@ -21,7 +21,7 @@ start=$(date +%s)
 
 # Host tools of the same Qt version (moc, rcc, uic) come from Debian's own packages.
 need=(qt6-base-dev qt6-base-dev-tools g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-      binutils-mingw-w64-x86-64 dpkg-dev)
+      binutils-mingw-w64-x86-64 dpkg-dev fonts-liberation2 fonts-dejavu-core)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -36,6 +36,7 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 deps="$work/deps"
 qt="$work/qt6"
 bash "$root/scripts/windows/build-libxml2.sh" "$deps"
+bash "$root/scripts/windows/build-harfbuzz.sh" "$deps"
 
 # Qt 6 base: Widgets and the GUI it needs, nothing else. Freetype is the bundled one, so
 # that the offscreen platform draws text; tablet events are off because Debian's repacked

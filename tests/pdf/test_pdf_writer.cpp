@@ -265,20 +265,23 @@ TEST(PdfWriter, DrawnTextComesBackOut) {
     doc.TextOut(56.7f, 800, u"Seite 1 von 2", pfRegular, 8, 0);
 
     const std::string pdf = SaveAndCheck(doc, dir);
-    EXPECT_NE(ObjectText(pdf, 7).find("/Title (Leistungsverzeichnis \\(M\\374ller & S\\366hne\\)) "
-                                      "/Subject (\\304nderung ? neu) /Creator (Varnet)"),
+    EXPECT_NE(ObjectText(pdf, 7).find(
+                  "/Title (Leistungsverzeichnis \\(M\\374ller & S\\366hne\\)) "
+                  "/Subject <FEFF00C4006E0064006500720075006E0067002021920020006E00650075> "
+                  "/Creator (Varnet)"),
               std::string::npos)
         << ObjectText(pdf, 7);
     const std::string text = test::PdfToText(dir.Path / "out.pdf");
     for (const char* expected :
          {"Stra\u00dfenbau M\u00fcller (Los 1) \\ \u00c4\u00d6\u00dc", "1.234,56 \u20ac",
-          "Zusammenstellung \u2013 Seite 1", "Seite 1 von 2", "Pfeil ? Ende"})
+          "Zusammenstellung \u2013 Seite 1", "Seite 1 von 2", "Pfeil \u2192 Ende"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     // Page order: the footer drawn last on page 0 is still on the first page.
     EXPECT_LT(text.find("Seite 1 von 2"), text.find("Pfeil"));
     const auto info = test::RunCommand("pdfinfo " + test::Quote(dir.Path / "out.pdf")).Output;
     EXPECT_NE(info.find("Leistungsverzeichnis (M\u00fcller & S\u00f6hne)"), std::string::npos)
         << info;
+    EXPECT_NE(info.find("\u00c4nderung \u2192 neu"), std::string::npos) << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\n"))) << info;
 }
 
