@@ -3,6 +3,9 @@
 
 #include "gui/converter.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace varnet {
 
 class TLibraryConverter final : public TConverter {
@@ -10,6 +13,10 @@ class TLibraryConverter final : public TConverter {
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override;
     void Export(const TGaebDoc& doc, std::u16string_view target, std::u16string_view source,
                 bool formular) override;
+
+  private:
+    // The bytes of the bill loaded last, carried by the fillable form written from it.
+    std::vector<std::uint8_t> FLoadedBytes;
 };
 
 } // namespace varnet

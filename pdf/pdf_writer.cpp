@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include "pdf/pdf_embedded_file.h"
 #include "pdf/zlib_buffer.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
@@ -111,6 +112,8 @@ class PdfFileWriter {
         FWidgets = FOut.Reserve(Count(doc.Fields()));
         FAppearances = FOut.Reserve(Count(doc.Fields()));
         FPageObjects = FOut.Reserve(2 * Count(FPages)); // each page and its content stream
+        // Last, so that a document without one numbers its objects as before.
+        if (doc.EmbeddedFile) FEmbedded = FOut.Reserve(2); // file specification and stream
     }
 
     std::vector<std::uint8_t> Write() {
@@ -123,6 +126,7 @@ class PdfFileWriter {
         WriteFieldsAndActions();
         WriteFieldAppearances();
         WritePages();
+        WriteEmbeddedFile();
         WriteCrossReferenceAndTrailer();
         return FOut.Take();
     }
@@ -140,8 +144,10 @@ class PdfFileWriter {
     void WriteCatalogAndForm() {
         FOut.BeginObj(FCatalog);
         const std::string pages = Ref(FPageTree);
+        const std::string names =
+            FDoc.EmbeddedFile ? EmbeddedFilesNames(*FDoc.EmbeddedFile, FEmbedded) : "";
         if (FieldCount() == 0) {
-            FOut.Str("<< /Type /Catalog /Pages " + pages + ">>\nendobj\n");
+            FOut.Str("<< /Type /Catalog /Pages " + pages + names + ">>\nendobj\n");
             return;
         }
         // The calculation order lists the calculated fields in drawing order.
@@ -154,7 +160,7 @@ class PdfFileWriter {
                         "] /NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " +
                         Ref(FFonts) + ">> >>";
         if (!order.empty()) s += " /CO [" + order + "]";
-        s += " >> >>\nendobj\n";
+        s += " >>" + names + " >>\nendobj\n";
         FOut.Str(s);
     }
 
@@ -207,7 +213,9 @@ class PdfFileWriter {
                             "/F 4 /Q " + std::to_string(f.Align) + " /DA (/Helv " +
                             PdfNum(f.FontSize) + " Tf 0 g)";
             if (f.ReadOnly) s += " /Ff 1";
+            if (f.Multiline) s += " /Ff 4096";
             if (!f.Value.empty()) s += " /V (" + PdfEscape(f.Value) + ")";
+            if (!f.PositionOZ.empty()) s += " /VarnetOZ " + PdfHexText(f.PositionOZ);
             if (f.Background) s += " /MK << /BG [0.88 0.93 1] >>";
             std::string actions;
             if (!f.Calc.empty()) actions += " /C " + JsAction(f.Calc);
@@ -274,6 +282,15 @@ class PdfFileWriter {
         }
     }
 
+    void WriteEmbeddedFile() {
+        if (!FDoc.EmbeddedFile) return;
+        FOut.BeginObj(FEmbedded);
+        FOut.Str(EmbeddedFileSpec(*FDoc.EmbeddedFile, FEmbedded + 1) + "\nendobj\n");
+        FOut.BeginObj(FEmbedded + 1);
+        FOut.Bytes(EmbeddedFileStream(*FDoc.EmbeddedFile));
+        FOut.Str("\nendobj\n");
+    }
+
     void WriteCrossReferenceAndTrailer() {
         const std::size_t xref = FOut.Pos();
         const std::string size = std::to_string(FOut.Reserved() + 1); // with object 0
@@ -296,6 +313,7 @@ class PdfFileWriter {
     PdfOut FOut;
     // The first object number of each kind of object.
     std::int64_t FCatalog, FPageTree, FFonts, FInfo, FImages, FWidgets, FAppearances, FPageObjects;
+    std::int64_t FEmbedded = 0;
 };
 
 } // namespace
