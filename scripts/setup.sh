@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxml2-dev zlib1g-dev
+  libxml2-dev zlib1g-dev libqpdf-dev
   clang clang-format
   locales
   qpdf poppler-utils imagemagick
