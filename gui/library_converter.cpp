@@ -4,6 +4,11 @@
 #include "readers/load_document.h"
 #include "report/export_report.h"
 
+#ifdef VARNET_WITH_BID
+#include "bid/filled_form.h"
+#include "bid/make_bid.h"
+#endif
+
 namespace varnet {
 
 std::unique_ptr<TGaebDoc> TLibraryConverter::Load(std::u16string_view fileName) {
@@ -18,5 +23,16 @@ void TLibraryConverter::Export(const TGaebDoc& doc, std::u16string_view target,
                                std::u16string_view source, bool formular) {
     ExportReport(doc, target, source, formular, FLoadedBytes);
 }
+
+#ifdef VARNET_WITH_BID
+TBidFiles TLibraryConverter::MakeBid(std::u16string_view formFile) {
+    const TBidResult result = varnet::MakeBid(formFile);
+    return {result.X84File, result.PdfFile, PriceSummary(result)};
+}
+
+bool TLibraryConverter::HoldsTypedValues(std::u16string_view pdfFile) {
+    return varnet::HoldsTypedValues(pdfFile);
+}
+#endif
 
 } // namespace varnet
