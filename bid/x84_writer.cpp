@@ -157,30 +157,52 @@ class TX84Writer {
         End();
     }
 
+    static const xmlNode* Child(const xmlNode* parent, const char* name) {
+        for (const xmlNode* c = parent ? parent->children : nullptr; c; c = c->next)
+            if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, X(name)) == 0) return c;
+        return nullptr;
+    }
+
+    // The tender's BoQ element, for an XML tender.
+    const xmlNode* SourceBoQ() const {
+        if (FDoc.FileFormat != gfXml || !FDoc.XmlDoc) return nullptr;
+        return Child(Child(xmlDocGetRootElement(FDoc.XmlDoc.get()), "Award"), "BoQ");
+    }
+
     std::string BoQId() const {
-        if (FDoc.FileFormat == gfXml && FDoc.XmlDoc) {
-            const xmlNode* root = xmlDocGetRootElement(FDoc.XmlDoc.get());
-            for (const xmlNode* award = root ? root->children : nullptr; award;
-                 award = award->next) {
-                if (award->type != XML_ELEMENT_NODE || xmlStrcmp(award->name, X("Award")) != 0)
-                    continue;
-                for (const xmlNode* boq = award->children; boq; boq = boq->next)
-                    if (boq->type == XML_ELEMENT_NODE && xmlStrcmp(boq->name, X("BoQ")) == 0) {
-                        const std::string id = Attribute(boq, "ID");
-                        if (!id.empty()) return id;
-                    }
+        const std::string id = Attribute(SourceBoQ(), "ID");
+        return id.empty() ? "BoQ_1" : id;
+    }
+
+    // An XML tender's breakdown as it stands, its index and lot levels included.
+    bool CopyBreakdown() {
+        const xmlNode* info = Child(SourceBoQ(), "BoQInfo");
+        bool any = false;
+        for (const xmlNode* c = info ? info->children : nullptr; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || xmlStrcmp(c->name, X("BoQBkdn")) != 0) continue;
+            any = true;
+            Start("BoQBkdn");
+            for (const xmlNode* part = c->children; part; part = part->next) {
+                if (part->type != XML_ELEMENT_NODE) continue;
+                xmlChar* text = xmlNodeGetContent(part);
+                const std::string value = text ? reinterpret_cast<const char*>(text) : "";
+                xmlFree(text);
+                Text(reinterpret_cast<const char*>(part->name), value);
             }
+            End();
         }
-        return "BoQ_1";
+        return any;
     }
 
     void WriteBoQInfo() {
         Start("BoQInfo");
         Element("Name", FDoc.LVName);
         Element("LblBoQ", FDoc.LVBez);
-        for (std::size_t i = 0; i + 1 < FDoc.Lens.size(); ++i)
-            WriteBreakdown("BoQLevel", FDoc.Lens[i]);
-        if (!FDoc.Lens.empty()) WriteBreakdown("Item", FDoc.Lens.back());
+        if (!CopyBreakdown()) {
+            for (std::size_t i = 0; i + 1 < FDoc.Lens.size(); ++i)
+                WriteBreakdown("BoQLevel", FDoc.Lens[i]);
+            if (!FDoc.Lens.empty()) WriteBreakdown("Item", FDoc.Lens.back());
+        }
         Start("Totals");
         if (FFigures.Net) {
             Text("Total", XmlNumber(*FFigures.Net, 2));
