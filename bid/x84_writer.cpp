@@ -7,6 +7,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -199,6 +200,10 @@ class TX84Writer {
         Element("Name", FDoc.LVName);
         Element("LblBoQ", FDoc.LVBez);
         if (!CopyBreakdown()) {
+            // Areas nested deeper than the declared levels stand for lots (a GAEB 90 bill
+            // divided into "Lose"): one level before the others.
+            const std::size_t levels = FDoc.Lens.empty() ? 0 : FDoc.Lens.size() - 1;
+            if (AreaDepth(FDoc.Items) > levels) WriteBreakdown("Lot", TopAreaLength());
             for (std::size_t i = 0; i + 1 < FDoc.Lens.size(); ++i)
                 WriteBreakdown("BoQLevel", FDoc.Lens[i]);
             if (!FDoc.Lens.empty()) WriteBreakdown("Item", FDoc.Lens.back());
@@ -214,6 +219,20 @@ class TX84Writer {
         }
         End();
         End();
+    }
+
+    static std::size_t AreaDepth(const TItemList& list) {
+        std::size_t depth = 0;
+        for (const auto& item : list)
+            if (item->Kind == gkBereich) depth = std::max(depth, 1 + AreaDepth(item->Children));
+        return depth;
+    }
+
+    int TopAreaLength() const {
+        std::size_t length = 1;
+        for (const auto& item : FDoc.Items)
+            if (item->Kind == gkBereich) length = std::max(length, LastPart(item->OZ).size());
+        return static_cast<int>(length);
     }
 
     void WriteBreakdown(const char* type, int length) {
