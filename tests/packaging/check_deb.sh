@@ -28,7 +28,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # Computed from the binaries: the libraries both programs link.
 depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for lib in libc6 libstdc++6 libxml2 zlib1g libqt6core6 libqt6gui6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libxml2 zlib1g libqpdf29 libqt6core6 libqt6gui6 libqt6widgets6; do
   grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib"
 done
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
