@@ -69,7 +69,9 @@ TEST(BidBadInput, AChangedEmbeddedBill) {
     stream.replaceStreamData(bill, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     stream.getDict().replaceKey("/Params", params);
     const path pdfPath = dir.Path / "Angebot.pdf";
-    QPDFWriter writer(pdf, pdfPath.string().c_str());
+    // The writer keeps the name it is given, not a copy.
+    const std::string outName = pdfPath.string();
+    QPDFWriter writer(pdf, outName.c_str());
     writer.write();
     ExpectRefused(pdfPath, "eingebettete Leistungsverzeichnis wurde verändert");
 }

@@ -23,7 +23,9 @@ void SetValue(const path& in, const path& out, const std::string& field, QPDFObj
     QPDFAcroFormDocumentHelper form(pdf);
     for (auto& f : form.getFormFields())
         if (f.getFullyQualifiedName() == field) f.getObjectHandle().replaceKey("/V", v);
-    QPDFWriter writer(pdf, out.string().c_str());
+    // The writer keeps the name it is given, not a copy.
+    const std::string outName = out.string();
+    QPDFWriter writer(pdf, outName.c_str());
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
 }
