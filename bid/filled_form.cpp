@@ -101,9 +101,9 @@ TFilledForm ReadFilledForm(std::u16string_view fileName) {
         QPDFEmbeddedFileDocumentHelper files(*pdf);
         auto all = files.getEmbeddedFiles();
         if (all.size() != 1 || !HasPositionFields(result.Fields)) throw Error(NotOurs(name));
-        QPDFFileSpecObjectHelper& spec = *all.begin()->second;
-        result.BillName = FromUtf8(spec.getFilename());
-        QPDFEFStreamObjectHelper stream(spec.getEmbeddedFileStream());
+        QPDFFileSpecObjectHelper& entry = *all.begin()->second;
+        result.BillName = FromUtf8(entry.getFilename());
+        QPDFEFStreamObjectHelper stream(entry.getEmbeddedFileStream());
         std::shared_ptr<Buffer> data = stream.getObjectHandle().getStreamData(qpdf_dl_all);
         const auto* begin = data->getBuffer();
         result.BillBytes.assign(begin, begin + data->getSize());

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces of PDF syntax that carry an embedded file: the catalog's name tree entry, the
-// file specification and the compressed stream with its size and checksum.
+// /Filespec dictionary and the compressed stream with its size and checksum.
 
 #include "pdf/pdf_document.h"
 
@@ -15,10 +15,10 @@ namespace varnet {
 std::string PdfHexText(std::u16string_view s);
 
 // The catalog entry " /Names << /EmbeddedFiles << /Names [...] >> >>" naming the file
-// specification object filespec.
+// /Filespec object filespec.
 std::string EmbeddedFilesNames(const TPdfEmbeddedFile& file, std::int64_t filespec);
 
-// The file specification dictionary whose embedded file is object stream.
+// The /Filespec dictionary whose embedded file is object stream.
 std::string EmbeddedFileSpec(const TPdfEmbeddedFile& file, std::int64_t stream);
 
 // The embedded file stream object's body, "<< ... >>\nstream\n...\nendstream".

@@ -113,7 +113,7 @@ class PdfFileWriter {
         FAppearances = FOut.Reserve(Count(doc.Fields()));
         FPageObjects = FOut.Reserve(2 * Count(FPages)); // each page and its content stream
         // Last, so that a document without one numbers its objects as before.
-        if (doc.EmbeddedFile) FEmbedded = FOut.Reserve(2); // file specification and stream
+        if (doc.EmbeddedFile) FEmbedded = FOut.Reserve(2); // its /Filespec and its stream
     }
 
     std::vector<std::uint8_t> Write() {

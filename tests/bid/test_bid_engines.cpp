@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 namespace varnet {
@@ -31,6 +32,11 @@ struct TCase {
     test::TEngine (*Engine)();
     TSave Save;
 };
+
+// Test names and messages show the case by its name.
+void PrintTo(const TCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 std::vector<TCase> Cases() {
     const path fixtures = VARNET_FIXTURE_DIR;
