@@ -9,6 +9,12 @@
 #include "report/export_report.h"
 #include "varnet_version.h"
 
+#ifdef VARNET_WITH_BID
+#include "bid/filled_form.h"
+#include "bid/make_bid.h"
+#include "bid/print_with_tender.h"
+#endif
+
 #include <exception>
 #include <filesystem>
 #include <istream>
@@ -59,6 +65,7 @@ struct TRunState {
     std::vector<TInputFile> Files;
     std::vector<std::u16string> EmptyPatterns;
     std::u16string OutputName;
+    std::u16string Tender; // -lv: the tender that gives a bid file its texts
     bool Formular = true;
 };
 
@@ -93,6 +100,8 @@ TRequest ReadArguments(const std::vector<std::u16string>& args, TRunState& run) 
         if (IsAnyOf(arg, {u"-o", u"/o"})) {
             // The next argument is the output name, whatever it looks like.
             run.OutputName = i + 1 < args.size() ? args[++i] : std::u16string();
+        } else if (IsAnyOf(arg, {u"-lv", u"/lv"})) {
+            run.Tender = i + 1 < args.size() ? args[++i] : std::u16string();
         } else if (IsAnyOf(arg, {u"-statisch", u"/statisch", u"--static"})) {
             run.Formular = false;
         } else if (IsAnyOf(arg, {u"-h", u"/?", u"--help"})) {
@@ -110,6 +119,68 @@ TRequest ReadArguments(const std::vector<std::u16string>& args, TRunState& run) 
 
 void ReportFailure(std::u16string_view name, const std::string& message, std::ostream& err) {
     err << "FEHLER " << ToUtf8(name) << ": " << message << "\n" << std::flush;
+}
+
+#ifdef VARNET_WITH_BID
+// A PDF starts with its header within the first kilobyte.
+bool IsPdfFile(std::u16string_view fileName) {
+    const std::vector<std::uint8_t> head = platform::ReadFileDenyWriters(fileName, 1024);
+    const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
+    return text.find("%PDF-") != std::string_view::npos;
+}
+
+bool MakeBidFrom(std::u16string_view fileName, std::ostream& out, std::ostream& err) {
+    const std::u16string name = platform::NamePart(fileName);
+    std::string message;
+    TBidResult result;
+    try {
+        result = MakeBid(fileName);
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unbekannter Fehler.";
+    }
+    if (!message.empty()) {
+        ReportFailure(name, message, err);
+        return false;
+    }
+    out << "OK     " << ToUtf8(name) << "  ->  " << ToUtf8(result.X84File) << ", "
+        << ToUtf8(platform::NamePart(result.PdfFile)) << "  (" << ToUtf8(PriceSummary(result))
+        << ")\n"
+        << std::flush;
+    return true;
+}
+#endif
+
+// -lv: the bid file printed with its tender's texts.
+bool PrintBid(std::u16string_view fileName, std::u16string_view tender, std::u16string_view target,
+              std::ostream& out, std::ostream& err) {
+    const std::u16string name = platform::NamePart(fileName);
+    std::string message;
+#ifdef VARNET_WITH_BID
+    TTenderMatch match;
+    try {
+        if (HoldsTypedValues(target))
+            throw Error(u"Die PDF-Datei \u201E" + platform::NamePart(target) +
+                        u"\u201C enth\u00E4lt eingetragene Preise und wird nicht ersetzt.");
+        match = PrintWithTender(fileName, platform::FullPath(std::u16string(tender)), target);
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    if (message.empty()) {
+        out << "OK     " << ToUtf8(name) << "  ->  " << ToUtf8(target) << "  ("
+            << ToUtf8(MatchSummary(match)) << ")\n"
+            << std::flush;
+        return true;
+    }
+#else
+    (void)tender;
+    (void)target;
+    (void)out;
+    message = "-lv wird in dieser Ausgabe nicht unterstützt.";
+#endif
+    ReportFailure(name, message, err);
+    return false;
 }
 
 void Pause(std::ostream& out, std::istream& in) {
@@ -131,12 +202,27 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
                  std::ostream& out, std::ostream& err) {
     const std::u16string name = platform::NamePart(fileName);
     std::string message;
+#ifdef VARNET_WITH_BID
     try {
+        if (IsPdfFile(fileName)) return MakeBidFrom(fileName, out, err);
+    } catch (const std::exception&) {
+        // Unreadable: the conversion below says why.
+    }
+#endif
+    try {
+#ifdef VARNET_WITH_BID
+        // Prices typed into a form are never lost to a conversion.
+        if (HoldsTypedValues(target))
+            throw Error(u"Die PDF-Datei \u201E" + platform::NamePart(target) +
+                        u"\u201C enth\u00E4lt eingetragene Preise und wird nicht ersetzt.");
+#endif
         if (SameFile(fileName, target))
             throw Error(u"Die PDF-Datei würde die Quelldatei selbst überschreiben.");
         // The document lives only inside this block, so it is freed before any line is written.
+        // The form carries the bytes the bill was read from.
+        const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
         const auto doc = LoadDocument(fileName);
-        ExportReport(*doc, target, name, formular);
+        ExportReport(*doc, target, name, formular, bytes);
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
@@ -202,6 +288,8 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
                 if (!problem.empty()) {
                     ReportFailure(platform::NamePart(file.Path), problem, err);
                     ++failures;
+                } else if (!run.Tender.empty()) {
+                    if (!PrintBid(file.Path, run.Tender, target, out, err)) ++failures;
                 } else if (!ConvertFile(file.Path, target, run.Formular, out, err)) {
                     ++failures;
                 }

@@ -5,9 +5,18 @@
 #include "model/gaeb_doc.h"
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace varnet {
+
+// What a filled form became: the bid file, its printed PDF, and a line on the prices.
+struct TBidFiles {
+    std::u16string X84File;
+    std::u16string PdfFile;
+    std::u16string Summary; // "12 von 85 Positionen ohne Einheitspreis"
+};
 
 class TConverter {
   public:
@@ -17,6 +26,18 @@ class TConverter {
     // Throws platform::FileCreateError when the target cannot be created at all.
     virtual void Export(const TGaebDoc& doc, std::u16string_view target, std::u16string_view source,
                         bool formular) = 0;
+    // A filled form made by Varnet becomes a bid beside it. Throws with a German message;
+    // a build without bids refuses every form.
+    virtual TBidFiles MakeBid(std::u16string_view formFile) {
+        (void)formFile;
+        throw std::runtime_error(
+            "Ausgef\xC3\xBCllte PDF-Formulare werden in dieser Ausgabe nicht gelesen.");
+    }
+    // True for a form holding typed values, which a conversion must not replace unasked.
+    virtual bool HoldsTypedValues(std::u16string_view pdfFile) {
+        (void)pdfFile;
+        return false;
+    }
 };
 
 } // namespace varnet

@@ -74,6 +74,18 @@ QString WithMnemonic(const QString& text, const QString& key) {
 }
 
 // The summary and messages are built with CR LF; Qt breaks lines at LF alone.
+// A PDF carries its header within the first kilobyte; a file that cannot be read is left to
+// the loader, which says why.
+bool IsPdfFile(const QString& fileName) {
+    try {
+        const auto head = platform::ReadFileDenyWriters(fileName.toStdU16String(), 1024);
+        return std::string_view(reinterpret_cast<const char*>(head.data()), head.size())
+                   .find("%PDF-") != std::string_view::npos;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QString ForDisplay(QString text) {
     return text.replace(u"\r\n"_s, u"\n"_s);
 }
@@ -456,6 +468,7 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
     btnPdf->setEnabled(false);
     btnFolder->setEnabled(false);
     SetStatus(u"Lese "_s + ExtractFileName(fileName) + u" …"_s, true);
+    if (IsPdfFile(fileName)) return ProcessBid(fileName);
 
     std::unique_ptr<TGaebDoc> doc;
     try {
@@ -509,9 +522,45 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
     return true;
 }
 
+bool TFrmMain::ProcessBid(const QString& fileName) {
+    TBidFiles bid;
+    try {
+        bid = FConverter->MakeBid(fileName.toStdU16String());
+    } catch (const std::exception& e) {
+        const QString m = MessageOf(e);
+        Fail(u"Kein Angebot erstellt: "_s + m,
+             u"Aus dem PDF konnte kein Angebot erstellt werden:\r\n\r\n"_s + m);
+        return false;
+    }
+    RememberFile(fileName);
+    lblInfo->setText(ForDisplay(Q(bid.Summary)));
+    FLastPdf = Q(bid.PdfFile);
+    btnPdf->setEnabled(true);
+    btnFolder->setEnabled(true);
+    SetStatus(u"Angebot erstellt: "_s + ExtractFileName(Q(bid.X84File)) + u" und "_s +
+                  ExtractFileName(FLastPdf) + u"  –  Ordner: "_s + ExtractFileDir(FLastPdf),
+              true);
+    if (chkOpenAfter->isChecked() && !FFailures && !ShellOpen(FLastPdf, false))
+        SetStatus(u"Angebot erstellt: "_s + ExtractFileName(Q(bid.X84File)) + u"  –  "_s +
+                      NoPdfProgramMessage,
+                  false);
+    return true;
+}
+
 std::optional<QString> TFrmMain::Export(const TGaebDoc& doc, QString target,
                                         const QString& fileName) {
     for (;;) {
+        // Typed prices are never lost unasked.
+        if (FConverter->HoldsTypedValues(target.toStdU16String()) &&
+            !FDialogs->ConfirmReplaceTyped(
+                this, ForDisplay(u"Die PDF-Datei enthält eingetragene Preise:\r\n"_s + target +
+                                 u"\r\n\r\nSoll sie ersetzt werden? Die eingetragenen Preise "
+                                 u"gehen dabei verloren."_s))) {
+            SetStatus(u"Nicht ersetzt: "_s + ExtractFileName(target) +
+                          u" enthält eingetragene Preise."_s,
+                      true);
+            return std::nullopt;
+        }
         SetStatus(u"Erzeuge PDF …"_s, true);
         try {
             FConverter->Export(doc, target.toStdU16String(),

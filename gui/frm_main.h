@@ -126,6 +126,8 @@ class TFrmMain : public QWidget {
     // cancels or it is written. Returns the target written, or nothing.
     std::optional<QString> Export(const TGaebDoc& doc, QString target, const QString& fileName);
     void Fail(const QString& status, const QString& message);
+    // A filled form made into a bid beside it (the status line names both files).
+    bool ProcessBid(const QString& fileName);
 
     QStringList FArgs;
     TConverter* FConverter;          // borrowed, see the constructor

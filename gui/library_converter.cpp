@@ -1,17 +1,38 @@
 #include "gui/library_converter.h"
 
+#include "platform/file_io.h"
 #include "readers/load_document.h"
 #include "report/export_report.h"
+
+#ifdef VARNET_WITH_BID
+#include "bid/filled_form.h"
+#include "bid/make_bid.h"
+#endif
 
 namespace varnet {
 
 std::unique_ptr<TGaebDoc> TLibraryConverter::Load(std::u16string_view fileName) {
-    return LoadDocument(fileName);
+    FLoadedBytes.clear();
+    std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
+    auto doc = LoadDocument(fileName);
+    FLoadedBytes = std::move(bytes);
+    return doc;
 }
 
 void TLibraryConverter::Export(const TGaebDoc& doc, std::u16string_view target,
                                std::u16string_view source, bool formular) {
-    ExportReport(doc, target, source, formular);
+    ExportReport(doc, target, source, formular, FLoadedBytes);
 }
+
+#ifdef VARNET_WITH_BID
+TBidFiles TLibraryConverter::MakeBid(std::u16string_view formFile) {
+    const TBidResult result = varnet::MakeBid(formFile);
+    return {result.X84File, result.PdfFile, PriceSummary(result)};
+}
+
+bool TLibraryConverter::HoldsTypedValues(std::u16string_view pdfFile) {
+    return varnet::HoldsTypedValues(pdfFile);
+}
+#endif
 
 } // namespace varnet

@@ -3,6 +3,9 @@
 
 #include "gui/converter.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace varnet {
 
 class TLibraryConverter final : public TConverter {
@@ -10,6 +13,14 @@ class TLibraryConverter final : public TConverter {
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override;
     void Export(const TGaebDoc& doc, std::u16string_view target, std::u16string_view source,
                 bool formular) override;
+#ifdef VARNET_WITH_BID
+    TBidFiles MakeBid(std::u16string_view formFile) override;
+    bool HoldsTypedValues(std::u16string_view pdfFile) override;
+#endif
+
+  private:
+    // The bytes of the bill loaded last, carried by the fillable form written from it.
+    std::vector<std::uint8_t> FLoadedBytes;
 };
 
 } // namespace varnet

@@ -67,4 +67,16 @@ bool TQtDialogs::OfferSaveElsewhere(QWidget* parent, const QString& text) {
     return box.clickedButton() == saveAs;
 }
 
+bool TQtDialogs::ConfirmReplaceTyped(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, u"Varnet"_s, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* replace = box.addButton(u"&Ersetzen"_s, QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(u"&Behalten"_s, QMessageBox::RejectRole);
+    // Keeping the typed prices is what Enter and Esc do.
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 } // namespace varnet

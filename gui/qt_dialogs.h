@@ -13,6 +13,7 @@ class TQtDialogs final : public TWindowDialogs {
                                     const QString& defaultExt, const QString& proposed) override;
     void ShowError(QWidget* parent, const QString& text) override;
     bool OfferSaveElsewhere(QWidget* parent, const QString& text) override;
+    bool ConfirmReplaceTyped(QWidget* parent, const QString& text) override;
 };
 
 // "desc|*.a;*.b|desc2|*.*" as Qt's name filters: "desc (*.a *.A *.b *.B)", "desc2 (*)".

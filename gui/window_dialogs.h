@@ -25,6 +25,8 @@ class TWindowDialogs {
     // Tells why the PDF could not be written and offers "Speichern unter …"; true when the
     // user takes it.
     virtual bool OfferSaveElsewhere(QWidget* parent, const QString& text) = 0;
+    // Asks before a PDF holding typed prices is replaced; true when the user agrees.
+    virtual bool ConfirmReplaceTyped(QWidget* parent, const QString& text) = 0;
 };
 
 } // namespace varnet

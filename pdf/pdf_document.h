@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,17 @@ class TPdfField {
     std::u16string Calc;
     std::u16string Format;
     std::u16string Keystroke;
+    // The position of the bill behind the field (its OZ), so that a filled form can be read
+    // back without its layout; empty for fields of no position.
+    std::u16string PositionOZ;
+    bool Multiline = false;
+};
+
+// A file carried inside the PDF: the bill a fillable form was made from.
+struct TPdfEmbeddedFile {
+    std::u16string Name; // file name without folder
+    std::u16string Description;
+    std::vector<std::uint8_t> Data;
 };
 
 class TPdfDocument {
@@ -67,6 +79,8 @@ class TPdfDocument {
     std::u16string Title;
     std::u16string Subject;
     std::u16string Creator;
+    // Written compressed with its size and MD5 checksum, listed in the catalog's names.
+    std::optional<TPdfEmbeddedFile> EmbeddedFile;
 
     std::int32_t AddPage();
     // Throws std::out_of_range for an index outside the pages.

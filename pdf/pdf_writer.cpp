@@ -2,6 +2,7 @@
 
 #include "pdf/fallback_fonts.h"
 #include "pdf/pdf_cid_font.h"
+#include "pdf/pdf_embedded_file.h"
 #include "pdf/text_runs.h"
 #include "pdf/zlib_buffer.h"
 #include "platform/clock.h"
@@ -135,6 +136,8 @@ class PdfFileWriter {
         for (std::size_t k = 0; k < used.size(); ++k)
             if (!used[k].empty()) FEmbedded.push_back(static_cast<std::int32_t>(k));
         FEmbeddedFonts = FOut.Reserve(kCidFontObjectCount * Count(FEmbedded));
+        // Last, so that a document without one numbers its objects as before.
+        if (doc.EmbeddedFile) FEmbeddedFile = FOut.Reserve(2); // its /Filespec and its stream
     }
 
     std::vector<std::uint8_t> Write() {
@@ -148,6 +151,7 @@ class PdfFileWriter {
         WriteFieldAppearances();
         WritePages();
         WriteEmbeddedFonts();
+        WriteEmbeddedFile();
         WriteCrossReferenceAndTrailer();
         return FOut.Take();
     }
@@ -165,8 +169,10 @@ class PdfFileWriter {
     void WriteCatalogAndForm() {
         FOut.BeginObj(FCatalog);
         const std::string pages = Ref(FPageTree);
+        const std::string names =
+            FDoc.EmbeddedFile ? EmbeddedFilesNames(*FDoc.EmbeddedFile, FEmbeddedFile) : "";
         if (FieldCount() == 0) {
-            FOut.Str("<< /Type /Catalog /Pages " + pages + ">>\nendobj\n");
+            FOut.Str("<< /Type /Catalog /Pages " + pages + names + ">>\nendobj\n");
             return;
         }
         // The calculation order lists the calculated fields in drawing order.
@@ -179,7 +185,7 @@ class PdfFileWriter {
                         "] /NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " +
                         Ref(FFonts) + ">> >>";
         if (!order.empty()) s += " /CO [" + order + "]";
-        s += " >> >>\nendobj\n";
+        s += " >>" + names + " >>\nendobj\n";
         FOut.Str(s);
     }
 
@@ -232,7 +238,9 @@ class PdfFileWriter {
                             "/F 4 /Q " + std::to_string(f.Align) + " /DA (/Helv " +
                             PdfNum(f.FontSize) + " Tf 0 g)";
             if (f.ReadOnly) s += " /Ff 1";
+            if (f.Multiline) s += " /Ff 4096";
             if (!f.Value.empty()) s += " /V (" + PdfEscape(f.Value) + ")";
+            if (!f.PositionOZ.empty()) s += " /VarnetOZ " + PdfHexText(f.PositionOZ);
             if (f.Background) s += " /MK << /BG [0.88 0.93 1] >>";
             std::string actions;
             if (!f.Calc.empty()) actions += " /C " + JsAction(f.Calc);
@@ -340,6 +348,15 @@ class PdfFileWriter {
         }
     }
 
+    void WriteEmbeddedFile() {
+        if (!FDoc.EmbeddedFile) return;
+        FOut.BeginObj(FEmbeddedFile);
+        FOut.Str(EmbeddedFileSpec(*FDoc.EmbeddedFile, FEmbeddedFile + 1) + "\nendobj\n");
+        FOut.BeginObj(FEmbeddedFile + 1);
+        FOut.Bytes(EmbeddedFileStream(*FDoc.EmbeddedFile));
+        FOut.Str("\nendobj\n");
+    }
+
     void WriteCrossReferenceAndTrailer() {
         const std::size_t xref = FOut.Pos();
         const std::string size = std::to_string(FOut.Reserved() + 1); // with object 0
@@ -364,6 +381,7 @@ class PdfFileWriter {
     std::int64_t FCatalog, FPageTree, FFonts, FInfo, FImages, FWidgets, FAppearances, FPageObjects;
     std::int64_t FEmbeddedFonts;
     std::vector<std::int32_t> FEmbedded; // numbers of the fallback fonts the pages use
+    std::int64_t FEmbeddedFile = 0;
 };
 
 } // namespace

@@ -3,13 +3,17 @@
 
 #include "model/gaeb_doc.h"
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace varnet {
 
 // aSource is the source file's name without its folder; aFormular asks for the fillable
-// form (granted only for bills without prices). Errors of the PDF writer pass on.
+// form (granted only for bills without prices). A fillable form carries aSourceBytes, the
+// source file's content, so that the filled form alone is enough to build the bid. Errors of
+// the PDF writer pass on.
 void ExportReport(const TGaebDoc& aDoc, std::u16string_view aFileName, std::u16string_view aSource,
-                  bool aFormular);
+                  bool aFormular, std::span<const std::uint8_t> aSourceBytes = {});
 
 } // namespace varnet

@@ -48,6 +48,7 @@ void TFormFields::FormPosition(const TGaebItem& item, const TItemList& siblings,
     if (!FFormMode) return;
     ++FPosNo;                       // excluded positions consume their number too
     if (item.NotApplicable) return; // "entfällt": neither priced nor summed
+    qty.PositionOZ = item.OZ;
     if (item.IsMarkup()) {
         // The bidder types the percent; the base sums the totals it applies to.
         qty.FieldQty = Numbered(u"ZS_", FPosNo);
@@ -114,13 +115,16 @@ void DrawLineFields(TPdfDocument& pdf, const TLL& l, float baseY, float s) {
         if (!l.FieldQty.empty()) {
             // Input: the bidder's quantity, or the percent of a surcharge.
             TPdfField& q = AddAmountField(pdf, l.FieldQty, 300, baseY, 52, u"");
+            q.PositionOZ = l.PositionOZ;
             if (!l.QtyIsPercent) {
                 q.Format = std::u16string(kQtyFormat);
                 q.Keystroke = std::u16string(kQtyKeystroke);
             }
         }
-        if (!l.FieldEP.empty()) AddAmountField(pdf, l.FieldEP, 385, baseY, 70, l.CalcEP);
-        if (!l.FieldGP.empty()) AddAmountField(pdf, l.FieldGP, 470, baseY, 80, l.CalcGP);
+        if (!l.FieldEP.empty())
+            AddAmountField(pdf, l.FieldEP, 385, baseY, 70, l.CalcEP).PositionOZ = l.PositionOZ;
+        if (!l.FieldGP.empty())
+            AddAmountField(pdf, l.FieldGP, 470, baseY, 80, l.CalcGP).PositionOZ = l.PositionOZ;
         break;
     case lkSum:
     case lkTotal:
@@ -143,6 +147,22 @@ void DrawLineFields(TPdfDocument& pdf, const TLL& l, float baseY, float s) {
     default:
         break;
     }
+}
+
+float TFormFields::DrawBidderFields(TPdfDocument& pdf, float y) const {
+    if (!FFormMode) return 0;
+    constexpr float kNameH = 14, kAddressH = 40, kGap = 6;
+    pdf.TextOut(45, y + 10, u"Bieter", pfRegular, 8, 0.4f);
+    TPdfField& name = pdf.AddTextField(u"Bieter", 160, y, 390, kNameH);
+    name.Background = true;
+    name.FontSize = 10;
+    const float addressY = y + kNameH + kGap;
+    pdf.TextOut(45, addressY + 10, u"Anschrift", pfRegular, 8, 0.4f);
+    TPdfField& address = pdf.AddTextField(u"Anschrift", 160, addressY, 390, kAddressH);
+    address.Background = true;
+    address.Multiline = true;
+    address.FontSize = 10;
+    return kNameH + kGap + kAddressH + kGap;
 }
 
 void TFormFields::DrawSignatureField(TPdfDocument& pdf, float y) const {

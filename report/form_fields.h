@@ -27,6 +27,9 @@ class TFormFields {
     void FormSummaryRow(const TGaebItem& area, TLL& row) const;
     // Net, VAT and gross fields of the summary totals over the top-level items.
     void FormSummaryTotals(const TItemList& items, TLL& net, TLL& vat, TLL& gross) const;
+    // The bidder's name and address fields of the cover, their top at y; returns the height
+    // they take, 0 outside form mode.
+    float DrawBidderFields(TPdfDocument& pdf, float y) const;
     // The place-and-date field of the signature block; y is at the rule.
     void DrawSignatureField(TPdfDocument& pdf, float y) const;
 

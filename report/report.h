@@ -24,6 +24,8 @@ class TReport {
 
     // Layout, then the PDF saved to the file.
     void Execute(std::u16string_view fileName);
+    // A fillable form carries the bill it was made from; a static report stays without it.
+    void EmbedSource(std::span<const std::uint8_t> bytes);
     // Every page drawn into the PDF, nothing saved.
     void DrawAll();
 

@@ -24,6 +24,13 @@ void TReport::Execute(std::u16string_view fileName) {
     FLayout.Pdf().SaveToFile(fileName);
 }
 
+void TReport::EmbedSource(std::span<const std::uint8_t> bytes) {
+    if (!FFacts.FormMode || bytes.empty()) return;
+    FLayout.Pdf().EmbeddedFile = TPdfEmbeddedFile{
+        FFacts.SourceName, u"Leistungsverzeichnis, aus dem dieses Formular erstellt wurde",
+        std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+}
+
 void TReport::DrawAll() {
     const TGaebDoc& doc = Doc();
     TPdfDocument& pdf = FLayout.Pdf();
@@ -82,6 +89,7 @@ void TReport::DrawCover() {
     AddCoverRow(u"Erstellt mit", Doc().ProgSystem, rows);
     AddCoverRow(u"Quelldatei", FFacts.SourceName, rows);
     FLayout.EmitBlock(rows, false);
+    FLayout.MoveDown(FForm.DrawBidderFields(pdf, FLayout.Y() + 4));
 
     FLayout.MoveDown(6);
     pdf.Line(45, FLayout.Y(), 550, FLayout.Y(), 0.8f, 0);

@@ -60,6 +60,8 @@ struct TLL {
     bool QtyIsPercent = false; // the quantity field holds a percent, shown with two decimals
     // Makes the unit-price field a computed one (a surcharge's base).
     std::u16string CalcEP;
+    // The OZ of the position whose fields the line holds, stored with each field.
+    std::u16string PositionOZ;
     // The printed figure differs from the one the file stores: marked in the right margin.
     bool Differs = false;
 };

@@ -110,6 +110,46 @@ class TestFrmMain : public QObject {
     }
 
   private slots:
+    void filledFormBecomesABid() {
+        TRig rig;
+        TFrmMain& w = *rig.Window;
+        w.chkOpenAfter->setChecked(false);
+        const QString form = Bill(u"Angebot.pdf"_s, "%PDF-1.4\n");
+        QVERIFY(w.ProcessFile(form, false));
+        QCOMPARE(rig.Converter.Bids.size(), std::size_t(1));
+        QCOMPARE(U(rig.Converter.Bids[0]), form);
+        QVERIFY(rig.Converter.Loaded.empty());
+        QVERIFY(rig.Converter.Exports.empty());
+        QVERIFY2(rig.Status().startsWith(u"Angebot erstellt: Angebot.X84 und Angebot.X84.pdf"_s),
+                 qPrintable(rig.Status()));
+        QCOMPARE(w.lblInfo->text(), u"1 von 3 Positionen ohne Einheitspreis"_s);
+        QVERIFY(w.btnPdf->isEnabled());
+
+        rig.Converter.BidError = "Die Datei „Angebot.pdf“ ist kein ausfüllbares PDF von Varnet.";
+        QVERIFY(!w.ProcessFile(form, false));
+        QVERIFY2(rig.Status().startsWith(u"Kein Angebot erstellt: Die Datei „Angebot.pdf“"_s),
+                 qPrintable(rig.Status()));
+        QCOMPARE(rig.Dialogs.Errors.size(), std::size_t(1));
+    }
+
+    void asksBeforeReplacingTypedPrices() {
+        TRig rig;
+        TFrmMain& w = *rig.Window;
+        w.chkOpenAfter->setChecked(false);
+        const QString bill = Bill(u"LV.x83"_s);
+        rig.Converter.TypedPdf = FTmp.filePath(u"LV.pdf"_s).toStdU16String();
+        // Kept: nothing written, the status says why.
+        QVERIFY(!w.ProcessFile(bill, false));
+        QCOMPARE(rig.Dialogs.ReplaceTypedQuestions.size(), std::size_t(1));
+        QVERIFY(rig.Dialogs.ReplaceTypedQuestions[0].contains(u"eingetragene Preise"_s));
+        QVERIFY(rig.Converter.Exports.empty());
+        QCOMPARE(rig.Status(), u"Nicht ersetzt: LV.pdf enthält eingetragene Preise."_s);
+        // Replaced when the user says so.
+        rig.Dialogs.ReplaceTypedAnswers.push_back(true);
+        QVERIFY(w.ProcessFile(bill, false));
+        QCOMPARE(rig.Converter.Exports.size(), std::size_t(1));
+    }
+
     void initialState() {
         TRig rig;
         TFrmMain& w = *rig.Window;

@@ -5,6 +5,7 @@
 #include "gui/converter.h"
 #include "gui/window_dialogs.h"
 #include "model/errors.h"
+#include "model/text_util.h"
 #include "platform/desktop_shell.h"
 #include "platform/file_io.h"
 
@@ -51,6 +52,17 @@ class TFakeConverter final : public TConverter {
     std::function<std::unique_ptr<TGaebDoc>()> MakeDoc = SmallBill;
     std::optional<std::string> ExportError; // a writer error other than file creation
     std::optional<std::string> InUseError;  // the target held open by another program
+    std::vector<std::u16string> Bids;       // the forms made into bids
+    std::optional<std::string> BidError;
+    std::u16string TypedPdf; // the one PDF that holds typed values
+
+    TBidFiles MakeBid(std::u16string_view formFile) override {
+        Bids.emplace_back(formFile);
+        if (BidError) throw Error(FromUtf8(*BidError));
+        std::u16string stem(formFile.substr(0, formFile.rfind(u'.')));
+        return {stem + u".X84", stem + u".X84.pdf", u"1 von 3 Positionen ohne Einheitspreis"};
+    }
+    bool HoldsTypedValues(std::u16string_view pdfFile) override { return pdfFile == TypedPdf; }
 
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override {
         Loaded.emplace_back(fileName);
@@ -90,6 +102,8 @@ class TFakeDialogs final : public TWindowDialogs {
     std::vector<TSaveCall> SaveCalls;
     std::vector<QString> Errors;
     std::vector<QString> SaveElsewhereOffers;
+    std::deque<bool> ReplaceTypedAnswers; // none left: keep the file
+    std::vector<QString> ReplaceTypedQuestions;
     // The status line as it was while each dialog was open.
     std::function<QString()> Status;
     std::vector<QString> StatusDuringDialogs;
@@ -112,6 +126,13 @@ class TFakeDialogs final : public TWindowDialogs {
         const bool take = SaveElsewhereAnswers.front();
         SaveElsewhereAnswers.pop_front();
         return take;
+    }
+    bool ConfirmReplaceTyped(QWidget*, const QString& text) override {
+        ReplaceTypedQuestions.push_back(text);
+        if (ReplaceTypedAnswers.empty()) return false;
+        const bool replace = ReplaceTypedAnswers.front();
+        ReplaceTypedAnswers.pop_front();
+        return replace;
     }
     std::optional<QString> SaveFile(QWidget*, const QString& title, const QString& filter,
                                     const QString& defaultExt, const QString& proposed) override {

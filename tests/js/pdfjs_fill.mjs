@@ -5,12 +5,13 @@
 // recalculates in the document's calculation order. Output: {"name": "value", ...} with
 // each value as the sandbox holds it (numbers in JavaScript notation, empty string for none).
 // The optional third argument holds values stored in the fields before the scripts start, as
-// in a file saved with them; they are not typed.
-import { readFileSync } from "node:fs";
+// in a file saved with them; they are not typed. A fourth argument names a file the filled
+// document is saved to, the way the browser viewer saves it (an incremental update).
+import { readFileSync, writeFileSync } from "node:fs";
 import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { QuickJSSandbox } from "pdfjs-dist/legacy/build/pdf.sandbox.mjs";
 
-const [pdfPath, typedJson, storedJson] = process.argv.slice(2);
+const [pdfPath, typedJson, storedJson, savePath] = process.argv.slice(2);
 if (!pdfPath) {
   console.error("usage: node pdfjs_fill.mjs FILE.pdf [JSON]");
   process.exit(2);
@@ -103,6 +104,11 @@ for (const [name, text] of Object.entries(typed)) {
 const out = {};
 for (const { name, value } of values.values()) out[name] = value === null ? "" : String(value);
 sandbox.nukeSandbox();
+if (savePath) {
+  for (const [id, { value }] of values)
+    pdf.annotationStorage.setValue(id, { value: value === null ? "" : String(value) });
+  writeFileSync(savePath, await pdf.saveDocument());
+}
 await pdf.destroy();
 if (errors.length) {
   console.error(errors.join("\n"));

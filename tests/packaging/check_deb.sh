@@ -28,8 +28,8 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # Computed from the binaries: the libraries both programs link.
 depends_names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for lib in libc6 libstdc++6 libxml2 zlib1g libharfbuzz0b libharfbuzz-subset0 libqt6core6 \
-           libqt6gui6 libqt6widgets6; do
+for lib in libc6 libstdc++6 libxml2 zlib1g libharfbuzz0b libharfbuzz-subset0 libqpdf29 \
+           libqt6core6 libqt6gui6 libqt6widgets6; do
   grep -qxF "$lib" <<<"$depends_names" || fail "Depends lacks $lib"
 done
 # Named in the packaging: the fonts the PDFs embed for characters outside Windows-1252.

@@ -98,10 +98,12 @@ TEST_F(FormReport, NamesFieldsAcrossTheWholeBillInDrawingOrder) {
     std::vector<std::u16string> names;
     for (const auto& f : report_->Pdf().Fields())
         names.push_back(f->Name);
+    // The bidder's name and address on the cover come first.
     const std::vector<std::u16string> expected{
-        u"EP_1",      u"GP_1",    u"EP_2",     u"GP_2", u"Summe_1", u"EP_3",      u"EP_4",
-        u"GP_4",      u"Summe_2", u"Summe_3",  u"EP_5", u"GP_5",    u"Z_Summe_2", u"Z_Summe_1",
-        u"Z_Summe_3", u"Netto",   u"USt_Satz", u"USt",  u"Brutto",  u"Ort_Datum"};
+        u"Bieter",   u"Anschrift", u"EP_1",      u"GP_1",      u"EP_2",      u"GP_2",
+        u"Summe_1",  u"EP_3",      u"EP_4",      u"GP_4",      u"Summe_2",   u"Summe_3",
+        u"EP_5",     u"GP_5",      u"Z_Summe_2", u"Z_Summe_1", u"Z_Summe_3", u"Netto",
+        u"USt_Satz", u"USt",       u"Brutto",    u"Ort_Datum"};
     EXPECT_EQ(names, expected);
 }
 
