@@ -50,6 +50,17 @@ class TPdfField {
     std::u16string Keystroke;
 };
 
+// One bookmark of the outline, in reading order: Level 0 stands at the top, each deeper
+// level under the nearest entry before it that is one level higher. It points at the page
+// index and the y (from the top) where its heading stands.
+class TPdfOutlineEntry {
+  public:
+    std::u16string Title;
+    std::int32_t Level = 0;
+    std::int32_t Page = 0;
+    float Y = 0;
+};
+
 class TPdfDocument {
   public:
     TPdfDocument() = default;
@@ -61,6 +72,8 @@ class TPdfDocument {
     std::u16string Title;
     std::u16string Subject;
     std::u16string Creator;
+    // Bookmarks; a document without them is written without an outline.
+    std::vector<TPdfOutlineEntry> Outline;
 
     std::int32_t AddPage();
     // Throws std::out_of_range for an index outside the pages.
