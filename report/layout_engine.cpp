@@ -252,6 +252,29 @@ void TLayoutEngine::LayoutRuns(std::span<const TRun> runs, float x, float w, flo
     layout.FlushLine();
 }
 
+namespace {
+// Each list level indents by this much; the mark stands in the indent of its level.
+constexpr float kListIndent = 16;
+// Deeper lists are indented no further, so the text keeps a usable width.
+constexpr std::int32_t kMaxListIndentLevels = 6;
+} // namespace
+
+// A list paragraph with a hanging indent: the text and its wrapped lines stand at the
+// level's indent, the mark to the left of the first line.
+void TLayoutEngine::LayoutListPara(const TRichPara& p, float x, float w, float size, TLines& lines,
+                                   std::u16string& pendingOZ) {
+    const float indent =
+        kListIndent * static_cast<float>(std::min(p.ListLevel, kMaxListIndentLevels));
+    const std::size_t first = lines.size();
+    LayoutRuns(p.Runs, x + indent, w - indent, size, TRunStyle{}, lines, pendingOZ);
+    if (p.ListMark.empty() || lines.size() == first) return;
+    // A mark wider than the indent (a long number) pushes nothing: it is cut to fit.
+    const float room = kListIndent - 3;
+    const std::u16string mark = TPdfDocument::FitText(p.ListMark, pfRegular, size, room);
+    std::vector<TSeg>& segs = lines[first].Segs;
+    segs.insert(segs.begin(), TSeg{mark, TRunStyle{}, x + indent - kListIndent});
+}
+
 void TLayoutEngine::LayoutText(std::u16string_view text, TRunStyle style, float x, float w,
                                float size, TLines& lines, std::u16string& pendingOZ) {
     TRun run{std::u16string(text), style};
@@ -261,6 +284,10 @@ void TLayoutEngine::LayoutText(std::u16string_view text, TRunStyle style, float 
 void TLayoutEngine::LayoutParas(std::span<const TRichPara> paras, float x, float w, float size,
                                 TLines& lines, std::u16string& pendingOZ) {
     for (const TRichPara& p : paras) {
+        if (p.ImgKind == ikNone && p.ListLevel > 0) {
+            LayoutListPara(p, x, w, size, lines, pendingOZ);
+            continue;
+        }
         if (p.ImgKind == ikNone) {
             LayoutRuns(p.Runs, x, w, size, TRunStyle{}, lines, pendingOZ);
             continue;

@@ -99,6 +99,8 @@ class TLayoutEngine {
     void WriteOutline();
 
   private:
+    void LayoutListPara(const TRichPara& p, float x, float w, float size, TLines& lines,
+                        std::u16string& pendingOZ);
     void EmitLines(const TLines& lines, bool keepTogether, const TContinuation* continued);
     void DrawContinuation(const TContinuation& continued);
     void DrawLine(const TLL& l);
