@@ -34,9 +34,30 @@ std::string JsAction(std::u16string_view script) {
     return "<< /S /JavaScript /JS (" + PdfEscape(script) + ") >>";
 }
 
-// A text string in UTF-16BE with its byte order mark, as hex: holds any character, where a
-// literal string would be read in PDFDocEncoding.
-std::string Utf16Hex(std::u16string_view s) {
+// A text string for titles outside page content. Where every character has the same code in
+// PDFDocEncoding as in Latin-1 (printable ASCII, and from 0xA1 on but for the soft hyphen),
+// it is written as a literal; anything else in UTF-16BE with its byte order mark, as hex.
+std::string PdfTextString(std::u16string_view s) {
+    const bool latin = std::ranges::all_of(s, [](char16_t c) {
+        return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
+    });
+    if (latin) {
+        std::string r = "(";
+        for (char16_t c : s) {
+            if (c == u'(' || c == u')' || c == u'\\') {
+                r += '\\';
+                r += static_cast<char>(c);
+            } else if (c >= 0x80) {
+                r += '\\';
+                r += static_cast<char>('0' + (c >> 6));
+                r += static_cast<char>('0' + ((c >> 3) & 7));
+                r += static_cast<char>('0' + (c & 7));
+            } else {
+                r += static_cast<char>(c);
+            }
+        }
+        return r + ")";
+    }
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string r = "<FEFF";
     r.reserve(5 + 4 * s.size() + 1);
@@ -352,7 +373,7 @@ class PdfFileWriter {
             const TPdfOutlineEntry& e = FDoc.Outline[i];
             const TOutlineNode& node = nodes[i];
             const std::int64_t page = std::clamp<std::int64_t>(e.Page, 0, pageCount - 1);
-            std::string s = "<< /Title " + Utf16Hex(e.Title) + " /Parent " +
+            std::string s = "<< /Title " + PdfTextString(e.Title) + " /Parent " +
                             (node.Parent == kNoEntry ? Ref(FOutlines) : entry(node.Parent));
             if (node.Prev != kNoEntry) s += "/Prev " + entry(node.Prev);
             if (node.Next != kNoEntry) s += "/Next " + entry(node.Next);
