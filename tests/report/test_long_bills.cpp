@@ -277,6 +277,22 @@ TEST_F(LongBillTest, TheContentsListTheStartPagesAndThePageCountStaysRight) {
     EXPECT_EQ(pdf.Fields().front()->Page, PageShowing(pdf, u"01.1010"));
 }
 
+TEST_F(LongBillTest, ThePricedSummaryAndTheListOfDifferingFiguresAreBookmarked) {
+    TGaebItem& area = AddArea(nullptr, doc, u"01", u"Erdarbeiten");
+    TGaebItem& p = AddPosition(area, u"01.10", u"Aushub", 12, u"m3");
+    p.EP = 17.126;
+    p.HasEP = true;
+    p.GP = 205.52; // the file's figure is a cent off
+    p.HasGP = true;
+    Run();
+    const TPdfDocument& pdf = report->Pdf();
+    ASSERT_EQ(pdf.Outline.size(), 3u);
+    EXPECT_EQ(pdf.Outline[1].Title, u"Zusammenstellung");
+    EXPECT_EQ(pdf.Outline[2].Title, u"Rechenpr\u00FCfung");
+    EXPECT_EQ(pdf.Outline[2].Level, 0);
+    EXPECT_EQ(pdf.Outline[2].Page, PageShowing(pdf, u"Rechenpr\u00FCfung"));
+}
+
 TEST_F(LongBillTest, ShortBillsHaveNoContentsAndBillsWithoutAreasNoOutline) {
     TGaebItem& a = AddArea(nullptr, doc, u"01", u"Erdarbeiten");
     AddPosition(a, u"01.0010", u"Aushub", 1, u"m3");
