@@ -230,6 +230,26 @@ TEST_F(LongBillTest, TheOutlineNestsTheAreasAndPointsAtTheirPages) {
     EXPECT_EQ(RunTool("qpdf --check '" + path.string() + "' 2>&1", &check), 0) << check;
 }
 
+TEST_F(LongBillTest, ABrowserViewerReadsTheSameOutline) {
+    const fs::path js = fs::path(VARNET_FIXTURE_DIR).parent_path() / "js";
+    if (!HaveTool("node") || !fs::exists(js / "node_modules" / "pdfjs-dist"))
+        GTEST_SKIP() << "node with pdfjs-dist in tests/js is needed";
+    FillLongBill(doc);
+    Run();
+    const fs::path path = Save("pdfjs.pdf");
+    std::string shown;
+    ASSERT_EQ(RunTool("node '" + (js / "pdfjs_outline.mjs").string() + "' '" + path.string() + "'",
+                      &shown),
+              0)
+        << shown;
+    std::string expected;
+    for (const TPdfOutlineEntry& e : report->Pdf().Outline)
+        expected += std::string(2 * static_cast<std::size_t>(e.Level), ' ') + ToUtf8(e.Title) +
+                    " -> page " + std::to_string(e.Page + 1) + "\n";
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(shown.find("  02.01 Mauerwerk -> page "), std::string::npos) << shown;
+}
+
 TEST_F(LongBillTest, TheContentsListTheStartPagesAndThePageCountStaysRight) {
     if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext fehlt";
     FillLongBill(doc);
