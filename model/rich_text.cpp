@@ -2,6 +2,8 @@
 
 #include "model/text_util.h"
 
+#include <algorithm>
+
 namespace varnet {
 
 TRun MakeRun(std::u16string_view s, TRunStyle style) {
@@ -10,13 +12,14 @@ TRun MakeRun(std::u16string_view s, TRunStyle style) {
 
 std::u16string ParaText(const TRichPara& p) {
     std::u16string s;
+    if (!p.ListMark.empty()) s = p.Runs.empty() ? p.ListMark : p.ListMark + u" ";
     for (const auto& r : p.Runs)
         s += r.Text;
     return s;
 }
 
 bool ParaIsEmpty(const TRichPara& p) {
-    if (p.ImgKind != ikNone) return false;
+    if (p.ImgKind != ikNone || !p.ListMark.empty()) return false;
     for (const auto& r : p.Runs)
         if (!Trim(r.Text).empty()) return false;
     return true;
@@ -29,18 +32,49 @@ bool ParaHasImage(const TRichPara& p) {
 void TRichBuilder::AddText(std::u16string_view s, TRunStyle aStyle) {
     if (s.empty()) return;
     FLastWasImage = false;
+    if (FCur.Runs.empty()) BeginPara();
     if (!FCur.Runs.empty() && FCur.Runs.back().Style == aStyle)
         FCur.Runs.back().Text += s;
     else
         FCur.Runs.push_back(MakeRun(s, aStyle));
 }
 
+void TRichBuilder::BeginPara() {
+    if (FItemLevel > 0) {
+        FCur.ListLevel = FItemLevel;
+        FCur.ListMark = std::move(FItemMark);
+        FItemMark.clear();
+        FItemLevel = 0;
+    } else if (FCur.ListMark.empty()) {
+        FCur.ListLevel = FListLevel;
+    }
+}
+
+void TRichBuilder::SetListLevel(std::int32_t aLevel) {
+    FListLevel = std::max(0, aLevel);
+}
+
+void TRichBuilder::StartListItem(std::u16string aMark, std::int32_t aLevel) {
+    FItemMark = std::move(aMark);
+    FItemLevel = std::max(1, aLevel);
+}
+
+void TRichBuilder::SetItemLevel(std::int32_t aLevel) {
+    aLevel = std::max(1, aLevel);
+    if (FItemLevel > 0)
+        FItemLevel = aLevel;
+    else if (!FCur.ListMark.empty())
+        FCur.ListLevel = aLevel;
+}
+
 void TRichBuilder::EndPara() {
     // The picture already stands as a paragraph of its own, so the first end after it is absorbed.
-    if (FLastWasImage && FCur.Runs.empty()) {
+    if (FLastWasImage && FCur.Runs.empty() && FItemLevel == 0) {
         FLastWasImage = false;
         return;
     }
+    // An item without text keeps its mark.
+    if (FCur.Runs.empty() && FItemLevel > 0) BeginPara();
     FParas.push_back(std::move(FCur));
     FCur = TRichPara{};
     FLastWasImage = false;
@@ -65,7 +99,7 @@ void TRichBuilder::AddImage(TImageKind aKind, std::vector<std::uint8_t> aData, f
 }
 
 TRichParas TRichBuilder::Build() {
-    if (!FCur.Runs.empty()) EndPara();
+    if (!FCur.Runs.empty() || FItemLevel > 0) EndPara();
     std::size_t first = 0;
     while (first < FParas.size() && ParaIsEmpty(FParas[first]))
         ++first;

@@ -45,8 +45,12 @@ struct TRun {
 
 // Either a text paragraph (ImgKind == ikNone, possibly without runs: a blank line)
 // or a picture paragraph (complete PNG or JPEG file bytes, display size in points or 0).
+// A paragraph of a list item has the item's depth (1 for a list that is in no other) and, on
+// the item's first paragraph, its bullet or number.
 struct TRichPara {
     std::vector<TRun> Runs;
+    std::int32_t ListLevel = 0; // 0 outside lists
+    std::u16string ListMark;    // "•", "–", "3." or a word processor's own; may be empty
     TImageKind ImgKind = ikNone;
     std::vector<std::uint8_t> ImgData;
     float ImgW = 0;
@@ -57,6 +61,7 @@ struct TRichPara {
 using TRichParas = std::vector<TRichPara>;
 
 TRun MakeRun(std::u16string_view s, TRunStyle style);
+// The runs' text, after the list mark and a space when there are both.
 std::u16string ParaText(const TRichPara& p);
 bool ParaIsEmpty(const TRichPara& p);
 bool ParaHasImage(const TRichPara& p);
@@ -68,13 +73,24 @@ class TRichBuilder {
     // A line break that ends the paragraph only when it holds text.
     void SoftBreak();
     void AddImage(TImageKind aKind, std::vector<std::uint8_t> aData, float aW, float aH);
+    // Paragraphs begun from now on stand in lists nested this deep (0: in none).
+    void SetListLevel(std::int32_t aLevel);
+    // The next paragraph begins a list item with this mark at this depth; a further call
+    // before it begins changes the depth only.
+    void StartListItem(std::u16string aMark, std::int32_t aLevel);
+    void SetItemLevel(std::int32_t aLevel);
     // The paragraphs without blank ones at either end; the builder is left unchanged.
     TRichParas Build();
 
   private:
+    void BeginPara();
+
     TRichParas FParas;
     TRichPara FCur;
     bool FLastWasImage = false;
+    std::int32_t FListLevel = 0;
+    std::u16string FItemMark;
+    std::int32_t FItemLevel = 0; // > 0 while an item's mark waits for its paragraph
 };
 
 } // namespace varnet

@@ -68,6 +68,17 @@ struct TPdfEmbeddedFile {
     std::vector<std::uint8_t> Data;
 };
 
+// One bookmark of the outline, in reading order: Level 0 stands at the top, each deeper
+// level under the nearest entry before it that is one level higher. It points at the page
+// index and the y (from the top) where its heading stands.
+class TPdfOutlineEntry {
+  public:
+    std::u16string Title;
+    std::int32_t Level = 0;
+    std::int32_t Page = 0;
+    float Y = 0;
+};
+
 class TPdfDocument {
   public:
     TPdfDocument() = default;
@@ -81,6 +92,8 @@ class TPdfDocument {
     std::u16string Creator;
     // Written compressed with its size and MD5 checksum, listed in the catalog's names.
     std::optional<TPdfEmbeddedFile> EmbeddedFile;
+    // Bookmarks; a document without them is written without an outline.
+    std::vector<TPdfOutlineEntry> Outline;
 
     std::int32_t AddPage();
     // Throws std::out_of_range for an index outside the pages.

@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "varnet_version.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -50,6 +51,40 @@ std::string InfoText(std::u16string_view s) {
 
 std::string JsAction(std::u16string_view script) {
     return "<< /S /JavaScript /JS (" + PdfEscape(script) + ") >>";
+}
+
+// A text string for titles outside page content. Where every character has the same code in
+// PDFDocEncoding as in Latin-1 (printable ASCII, and from 0xA1 on but for the soft hyphen),
+// it is written as a literal; anything else in UTF-16BE with its byte order mark, as hex.
+std::string PdfTextString(std::u16string_view s) {
+    const bool latin = std::ranges::all_of(s, [](char16_t c) {
+        return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xFF && c != 0xAD);
+    });
+    if (latin) {
+        std::string r = "(";
+        for (char16_t c : s) {
+            if (c == u'(' || c == u')' || c == u'\\') {
+                r += '\\';
+                r += static_cast<char>(c);
+            } else if (c >= 0x80) {
+                r += '\\';
+                r += static_cast<char>('0' + (c >> 6));
+                r += static_cast<char>('0' + ((c >> 3) & 7));
+                r += static_cast<char>('0' + (c & 7));
+            } else {
+                r += static_cast<char>(c);
+            }
+        }
+        return r + ")";
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string r = "<FEFF";
+    r.reserve(5 + 4 * s.size() + 1);
+    for (char16_t c : s)
+        for (int shift = 12; shift >= 0; shift -= 4)
+            r += kHex[(c >> shift) & 0xF];
+    r += '>';
+    return r;
 }
 
 std::string Ref(std::int64_t n) {
@@ -111,6 +146,45 @@ std::string AppearanceContent(const TPdfField& f) {
     return s;
 }
 
+constexpr std::int64_t kNoEntry = -1;
+
+// An outline entry's place in the tree, by entry indexes.
+struct TOutlineNode {
+    std::int64_t Parent = kNoEntry, First = kNoEntry, Last = kNoEntry;
+    std::int64_t Prev = kNoEntry, Next = kNoEntry;
+    std::int64_t Children = 0;
+    std::int64_t Level = 0;
+};
+
+// Links the entries by their levels in one pass; a level more than one below the entry
+// before is read as one below it.
+std::vector<TOutlineNode> OutlineTree(const std::vector<TPdfOutlineEntry>& entries) {
+    std::vector<TOutlineNode> nodes(entries.size());
+    std::vector<std::int64_t> open; // the latest entry of each level down to the current one
+    std::int64_t lastTop = kNoEntry;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto self = static_cast<std::int64_t>(i);
+        const auto level =
+            std::clamp<std::int64_t>(entries[i].Level, 0, static_cast<std::int64_t>(open.size()));
+        open.resize(static_cast<std::size_t>(level));
+        TOutlineNode& node = nodes[i];
+        node.Level = level;
+        node.Parent = level == 0 ? kNoEntry : open.back();
+        std::int64_t& prev =
+            node.Parent == kNoEntry ? lastTop : nodes[static_cast<std::size_t>(node.Parent)].Last;
+        node.Prev = prev;
+        if (prev != kNoEntry) nodes[static_cast<std::size_t>(prev)].Next = self;
+        prev = self;
+        if (node.Parent != kNoEntry) {
+            TOutlineNode& parent = nodes[static_cast<std::size_t>(node.Parent)];
+            if (parent.First == kNoEntry) parent.First = self;
+            ++parent.Children;
+        }
+        open.push_back(self);
+    }
+    return nodes;
+}
+
 // Writes one document as a PDF file. Every object's number is reserved when the writer is
 // made, in the order the steps write them, so that objects can refer to objects written later.
 class PdfFileWriter {
@@ -138,6 +212,8 @@ class PdfFileWriter {
         FEmbeddedFonts = FOut.Reserve(kCidFontObjectCount * Count(FEmbedded));
         // Last, so that a document without one numbers its objects as before.
         if (doc.EmbeddedFile) FEmbeddedFile = FOut.Reserve(2); // its /Filespec and its stream
+        // Last, so that a document without bookmarks keeps its object numbers.
+        FOutlines = doc.Outline.empty() ? 0 : FOut.Reserve(1 + Count(doc.Outline));
     }
 
     std::vector<std::uint8_t> Write() {
@@ -152,6 +228,7 @@ class PdfFileWriter {
         WritePages();
         WriteEmbeddedFonts();
         WriteEmbeddedFile();
+        WriteOutline();
         WriteCrossReferenceAndTrailer();
         return FOut.Take();
     }
@@ -168,7 +245,8 @@ class PdfFileWriter {
 
     void WriteCatalogAndForm() {
         FOut.BeginObj(FCatalog);
-        const std::string pages = Ref(FPageTree);
+        std::string pages = Ref(FPageTree);
+        if (FOutlines != 0) pages += "/Outlines " + Ref(FOutlines) + "/PageMode /UseOutlines ";
         const std::string names =
             FDoc.EmbeddedFile ? EmbeddedFilesNames(*FDoc.EmbeddedFile, FEmbeddedFile) : "";
         if (FieldCount() == 0) {
@@ -357,6 +435,41 @@ class PdfFileWriter {
         FOut.Str("\nendobj\n");
     }
 
+    // The outline tree: the top level open, deeper levels closed, each entry pointing at the
+    // top of its heading.
+    void WriteOutline() {
+        if (FOutlines == 0) return;
+        const std::vector<TOutlineNode> nodes = OutlineTree(FDoc.Outline);
+        std::int64_t rootFirst = kNoEntry, rootLast = kNoEntry, rootVisible = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].Level <= 1) ++rootVisible; // the top level is open
+            if (nodes[i].Parent != kNoEntry) continue;
+            if (rootFirst == kNoEntry) rootFirst = static_cast<std::int64_t>(i);
+            rootLast = static_cast<std::int64_t>(i);
+        }
+        const auto entry = [this](std::int64_t i) { return Ref(FOutlines + 1 + i); };
+        FOut.BeginObj(FOutlines);
+        FOut.Str("<< /Type /Outlines /First " + entry(rootFirst) + "/Last " + entry(rootLast) +
+                 "/Count " + std::to_string(rootVisible) + " >>\nendobj\n");
+        const std::int64_t pageCount = Count(FPages);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const TPdfOutlineEntry& e = FDoc.Outline[i];
+            const TOutlineNode& node = nodes[i];
+            const std::int64_t page = std::clamp<std::int64_t>(e.Page, 0, pageCount - 1);
+            std::string s = "<< /Title " + PdfTextString(e.Title) + " /Parent " +
+                            (node.Parent == kNoEntry ? Ref(FOutlines) : entry(node.Parent));
+            if (node.Prev != kNoEntry) s += "/Prev " + entry(node.Prev);
+            if (node.Next != kNoEntry) s += "/Next " + entry(node.Next);
+            if (node.Children > 0)
+                s += "/First " + entry(node.First) + "/Last " + entry(node.Last) + "/Count " +
+                     std::to_string(node.Level == 0 ? node.Children : -node.Children) + " ";
+            s += "/Dest [" + Ref(PageObject(page)) + "/XYZ 0 " +
+                 PdfNum(Diff(FDoc.PageHeight, e.Y)) + " null] >>\nendobj\n";
+            FOut.BeginObj(FOutlines + 1 + static_cast<std::int64_t>(i));
+            FOut.Str(s);
+        }
+    }
+
     void WriteCrossReferenceAndTrailer() {
         const std::size_t xref = FOut.Pos();
         const std::string size = std::to_string(FOut.Reserved() + 1); // with object 0
@@ -382,6 +495,7 @@ class PdfFileWriter {
     std::int64_t FEmbeddedFonts;
     std::vector<std::int32_t> FEmbedded; // numbers of the fallback fonts the pages use
     std::int64_t FEmbeddedFile = 0;
+    std::int64_t FOutlines = 0; // the outline dictionary, its entries after it; 0 for none
 };
 
 } // namespace

@@ -179,6 +179,7 @@ void TRtfParser::OpenGroup() {
 
 void TRtfParser::CloseGroup() {
     if (FSt.Dest == dPict && FDepth == FPictDepth) FinishPicture();
+    const bool markEnds = FSt.Dest == dPnText;
     if (FSt.Dest == dBookmark && FDepth == FBookmarkDepth) FinishBookmark();
     // A surplus "}" keeps the state in effect.
     if (FUnsavedGroups > 0) {
@@ -188,6 +189,18 @@ void TRtfParser::CloseGroup() {
         FStack.pop_back();
     }
     --FDepth;
+    if (markEnds && FSt.Dest != dPnText) FinishListMark();
+}
+
+// The bullet or number of a list paragraph, without the tab that follows it.
+void TRtfParser::FinishListMark() {
+    const std::u16string mark(Trim(FListMark));
+    FListMark.clear();
+    if (mark.empty()) return;
+    FB->SoftBreak();
+    FLastChar = 0;
+    FSpaceBeforeWord = false;
+    FB->StartListItem(mark, FListDepth + 1);
 }
 
 void TRtfParser::ReadControl() {
@@ -302,6 +315,15 @@ void TRtfParser::HandleControlWord(std::u16string_view word, bool hasParam, int 
         FScaleX = FScaleY = 100;
     } else if (word == u"pntext" || word == u"listtext") {
         FSt.Dest = dPnText;
+        FListMark.clear();
+    } else if (word == u"ilvl" || word == u"pnlvl") {
+        // Word numbers list levels from 0, the old paragraph numbering from 1.
+        const int level = word == u"ilvl" ? param : param - 1;
+        FListDepth = std::clamp(level, 0, kMaxRtfListDepth - 1);
+        FB->SetItemLevel(FListDepth + 1);
+    } else if (word == u"pard") {
+        // Inside the list text it only resets the mark's own formatting.
+        if (FSt.Dest != dPnText) FListDepth = 0;
     } else if (word == u"ansicpg") {
         SetCodePage(param);
     } else if (word == u"par" || word == u"line" || word == u"sect" || word == u"page" ||
@@ -367,11 +389,10 @@ void TRtfParser::EmitChar(char16_t ch) {
         if (IsHexDigit(ch)) FPictHex.push_back(static_cast<char>(ch));
         break;
     case dPnText:
+        // Symbol-font bullets come as the Latin letters in their places.
         if (ch == u'\u00B7' || ch == u'\u00A7' || ch == u'\u00D8' || ch == u'\u00FC')
             ch = u'\u2022';
-        else if (ch == u'\t')
-            ch = u' ';
-        AddText(ch);
+        if (FListMark.size() < kMaxRtfListMark) FListMark.push_back(ch);
         break;
     }
 }

@@ -44,6 +44,7 @@ class TRtfParser {
     void HandleControlWord(std::u16string_view word, bool hasParam, int param);
     void FinishPicture();
     void FinishBookmark();
+    void FinishListMark();
     void AddText(char16_t ch);
     void OpenGroup();
     void CloseGroup();
@@ -76,7 +77,13 @@ class TRtfParser {
     bool FFieldHasText = false;
     char16_t FLastChar = 0;        // last character of the open paragraph; 0 while empty
     bool FSpaceBeforeWord = false; // a complement part ended: the next word is set apart
+    std::u16string FListMark;      // text of the \listtext or \pntext group being read
+    int FListDepth = 0;            // list level of the paragraph, from 0
 };
+
+// A list mark longer than this is cut; deeper list levels are shown at the deepest.
+constexpr std::size_t kMaxRtfListMark = 16;
+constexpr int kMaxRtfListDepth = 9;
 
 // Longest bookmark name looked at; longer names are no complement marks.
 constexpr std::size_t kMaxRtfBookmarkName = 64;

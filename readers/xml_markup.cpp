@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace varnet {
 
@@ -155,6 +157,29 @@ class TMarkupOut {
     }
     bool ParaHasText() const { return FLast != 0; }
 
+    // Lists: each item's first paragraph gets its number or a bullet (a dash one level
+    // down), its further paragraphs the item's indent.
+    void OpenList(bool ordered, int start) {
+        SoftBreak();
+        FLists.push_back(TList{ordered, start - 1});
+        FB.SetListLevel(Depth());
+    }
+    void CloseList() {
+        SoftBreak();
+        if (!FLists.empty()) FLists.pop_back();
+        FB.SetListLevel(Depth());
+    }
+    void StartItem() {
+        SoftBreak();
+        if (FLists.empty()) return FB.StartListItem(u"\u2022", 1); // an item outside a list
+        TList& list = FLists.back();
+        if (list.Ordered) {
+            ++list.Count;
+            return FB.StartListItem(FromAscii(std::to_string(list.Count)) + u".", Depth());
+        }
+        FB.StartListItem(Depth() % 2 == 1 ? u"\u2022" : u"\u2013", Depth());
+    }
+
   private:
     bool NeedsSpaceBefore(std::u16string_view s) const {
         const char16_t c = s.front();
@@ -167,8 +192,15 @@ class TMarkupOut {
         FSpaceBeforeWord = false;
     }
 
+    struct TList {
+        bool Ordered = false;
+        int Count = 0; // items so far, from the start number less one
+    };
+    std::int32_t Depth() const { return static_cast<std::int32_t>(FLists.size()); }
+
     TRichBuilder& FB;
-    char16_t FLast = 0; // last character of the open paragraph; 0 while it is empty
+    std::vector<TList> FLists; // the lists open around the walk, outermost first
+    char16_t FLast = 0;        // last character of the open paragraph; 0 while it is empty
     bool FSpaceBeforeWord = false;
 };
 
@@ -181,6 +213,17 @@ struct TInline {
 };
 
 void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline* inl);
+
+// The number of an ordered list's first item: its "start" attribute, else 1.
+int ListStart(const xmlNode* list) {
+    const std::u16string start(Trim(AttrText(list, u"start")));
+    int v = 0;
+    for (char16_t c : start) {
+        if (c < u'0' || c > u'9' || v > 99999) return 1;
+        v = v * 10 + (c - u'0');
+    }
+    return start.empty() ? 1 : v;
+}
 
 // The three parts of a complement written into one line: caption, body, tail. The owner's
 // body is text of the bill; a bidder's body that is empty is a blank to write in.
@@ -232,7 +275,7 @@ void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline
                 if (inl) inl->HasText = out.ParaHasText();
                 continue;
             }
-            const bool block = n == "p" || n == "div" || n == "br";
+            const bool block = n == "p" || n == "div" || n == "br" || n == "li";
             if (inl && block) {
                 if (inl->HasText) out.Text(u" ", style);
                 if (n != "br") WalkNodes(c, MarkupStyle(c, style), out, inl);
@@ -243,7 +286,15 @@ void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline
                 continue;
             }
             const TRunStyle s2 = MarkupStyle(c, style);
-            if (n == "p" || n == "div" || n == "tr") {
+            if (!inl && (n == "ul" || n == "ol")) {
+                out.OpenList(n == "ol", ListStart(c));
+                WalkNodes(c, s2, out, nullptr);
+                out.CloseList();
+            } else if (!inl && n == "li") {
+                out.StartItem();
+                WalkNodes(c, s2, out, nullptr);
+                out.SoftBreak();
+            } else if (n == "p" || n == "div" || n == "tr") {
                 out.SoftBreak();
                 WalkNodes(c, s2, out, nullptr);
                 out.EndPara();

@@ -163,20 +163,38 @@ class TRunLayout {
 
 // Room of the OZ column: from its left edge to just before the description column.
 constexpr float kOZRoom = 53;
-constexpr float kOZMinSize = 5;
+// Smaller than this is hard to read on paper: a longer OZ goes onto two lines instead.
+constexpr float kOZMinSize = 7;
 
-// Long ordinal numbers would run into the description column: they are set smaller, and
-// shortened only when even the smallest size does not fit.
+// Two lines of an OZ sit this far apart, in multiples of their size.
+constexpr float kOZLineSpacing = 1.05f;
+
+// Where a long OZ breaks: after the last separator that leaves a first line fitting at the
+// smallest size; a number without separators breaks where the room ends.
+std::size_t OZBreak(std::u16string_view oz, TPdfFont font) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < oz.size(); ++i) {
+        const char16_t c = oz[i - 1];
+        if ((c == u'.' || c == u' ' || c == u'-' || c == u'/') &&
+            TPdfDocument::TextWidth(oz.substr(0, i), font, kOZMinSize) <= kOZRoom)
+            best = i;
+    }
+    if (best > 0) return best;
+    std::size_t fits = 1;
+    while (fits < oz.size() &&
+           TPdfDocument::TextWidth(oz.substr(0, fits + 1), font, kOZMinSize) <= kOZRoom)
+        ++fits;
+    return fits;
+}
+
+// Long ordinal numbers would run into the description column: they are set smaller, down to
+// kOZMinSize, then on two lines, and shortened only when two lines do not hold them either.
 void DrawOZ(TPdfDocument& pdf, float x, float y, std::u16string_view oz, TPdfFont font,
             float size) {
-    if (oz.empty()) return;
-    const float w = TPdfDocument::TextWidth(oz, font, size);
-    if (w <= kOZRoom) {
-        pdf.TextOut(x, y, oz, font, size, 0);
-        return;
-    }
-    const float smaller = std::max(kOZMinSize, size * kOZRoom / w);
-    pdf.TextOut(x, y, TPdfDocument::FitText(oz, font, smaller, kOZRoom), font, smaller, 0);
+    const TOZSetting set = SetOZ(oz, font, size);
+    pdf.TextOut(x, y, set.First, font, set.Size, 0);
+    if (!set.Second.empty())
+        pdf.TextOut(x, y + set.Size * kOZLineSpacing, set.Second, font, set.Size, 0);
 }
 
 TRunStyle Union(TRunStyle a, TRunStyle b) {
@@ -186,6 +204,26 @@ TRunStyle Union(TRunStyle a, TRunStyle b) {
 }
 
 } // namespace
+
+TOZSetting SetOZ(std::u16string_view oz, TPdfFont font, float size) {
+    if (oz.empty()) return {};
+    const float w = TPdfDocument::TextWidth(oz, font, size);
+    if (w <= kOZRoom) return {size, std::u16string(oz), {}};
+    if (const float smaller = size * kOZRoom / w; smaller >= kOZMinSize)
+        return {smaller, TPdfDocument::FitText(oz, font, smaller, kOZRoom), {}};
+    const std::size_t cut = OZBreak(oz, font);
+    const std::u16string_view first = oz.substr(0, cut), second = oz.substr(cut);
+    const float wide = std::max(TPdfDocument::TextWidth(first, font, size),
+                                TPdfDocument::TextWidth(second, font, size));
+    const float two = std::clamp(size * kOZRoom / wide, kOZMinSize, size);
+    return {two, TPdfDocument::FitText(first, font, two, kOZRoom),
+            TPdfDocument::FitText(second, font, two, kOZRoom)};
+}
+
+float OZSecondLine(std::u16string_view oz, TPdfFont font, float size) {
+    const TOZSetting set = SetOZ(oz, font, size);
+    return set.Second.empty() ? 0 : set.Size * kOZLineSpacing;
+}
 
 TPdfFont FontOf(TRunStyle style) {
     bool b = style.Has(rsBold), i = style.Has(rsItalic);
@@ -214,6 +252,29 @@ void TLayoutEngine::LayoutRuns(std::span<const TRun> runs, float x, float w, flo
     layout.FlushLine();
 }
 
+namespace {
+// Each list level indents by this much; the mark stands in the indent of its level.
+constexpr float kListIndent = 16;
+// Deeper lists are indented no further, so the text keeps a usable width.
+constexpr std::int32_t kMaxListIndentLevels = 6;
+} // namespace
+
+// A list paragraph with a hanging indent: the text and its wrapped lines stand at the
+// level's indent, the mark to the left of the first line.
+void TLayoutEngine::LayoutListPara(const TRichPara& p, float x, float w, float size, TLines& lines,
+                                   std::u16string& pendingOZ) {
+    const float indent =
+        kListIndent * static_cast<float>(std::min(p.ListLevel, kMaxListIndentLevels));
+    const std::size_t first = lines.size();
+    LayoutRuns(p.Runs, x + indent, w - indent, size, TRunStyle{}, lines, pendingOZ);
+    if (p.ListMark.empty() || lines.size() == first) return;
+    // A mark wider than the indent (a long number) pushes nothing: it is cut to fit.
+    const float room = kListIndent - 3;
+    const std::u16string mark = TPdfDocument::FitText(p.ListMark, pfRegular, size, room);
+    std::vector<TSeg>& segs = lines[first].Segs;
+    segs.insert(segs.begin(), TSeg{mark, TRunStyle{}, x + indent - kListIndent});
+}
+
 void TLayoutEngine::LayoutText(std::u16string_view text, TRunStyle style, float x, float w,
                                float size, TLines& lines, std::u16string& pendingOZ) {
     TRun run{std::u16string(text), style};
@@ -223,6 +284,10 @@ void TLayoutEngine::LayoutText(std::u16string_view text, TRunStyle style, float 
 void TLayoutEngine::LayoutParas(std::span<const TRichPara> paras, float x, float w, float size,
                                 TLines& lines, std::u16string& pendingOZ) {
     for (const TRichPara& p : paras) {
+        if (p.ImgKind == ikNone && p.ListLevel > 0) {
+            LayoutListPara(p, x, w, size, lines, pendingOZ);
+            continue;
+        }
         if (p.ImgKind == ikNone) {
             LayoutRuns(p.Runs, x, w, size, TRunStyle{}, lines, pendingOZ);
             continue;
@@ -287,7 +352,8 @@ double FirstNeed(const TLines& lines) {
 
 } // namespace
 
-void TLayoutEngine::AddHeading(std::u16string_view oz, std::u16string_view text, float size) {
+void TLayoutEngine::AddHeading(std::u16string_view oz, std::u16string_view text, float size,
+                               std::int32_t outlineLevel) {
     TLines lines;
     std::u16string pending(oz);
     LayoutText(text, TRunStyle{rsBold}, kTextX, kTextW, size, lines, pending);
@@ -298,6 +364,15 @@ void TLayoutEngine::AddHeading(std::u16string_view oz, std::u16string_view text,
         l.Kind = lkHead;
         l.H = static_cast<float>(size * 1.28 + 5);
         total += l.H;
+    }
+    // An OZ on two lines needs a taller first line: the grey band must hold both.
+    if (const float extra = OZSecondLine(oz, pfBold, size); extra > 0) {
+        lines.front().H += extra;
+        total += extra;
+    }
+    if (outlineLevel >= 0) {
+        lines.front().Mark = static_cast<std::int32_t>(FMarks.size());
+        FMarks.push_back(TPageMark{std::u16string(oz), std::u16string(text), outlineLevel, -1, 0});
     }
     // A heading needs 60 points of room below it; at the top of a page a new page would only
     // add an empty one.
@@ -313,10 +388,11 @@ void TLayoutEngine::FlushHeading() {
     if (FPendingHead.empty()) return;
     TLines head;
     head.swap(FPendingHead);
-    EmitLines(head, false);
+    EmitLines(head, false, nullptr);
 }
 
-void TLayoutEngine::EmitBlock(const TLines& lines, bool keepTogether) {
+void TLayoutEngine::EmitBlock(const TLines& lines, bool keepTogether,
+                              const TContinuation* continued) {
     if (!FPendingHead.empty() && !lines.empty() && FY > kTopSlack) {
         // Would the block, drawn below the heading, move to the next page or leave its first
         // line(s) behind? Then the heading goes along rather than stand alone at the foot.
@@ -327,25 +403,98 @@ void TLayoutEngine::EmitBlock(const TLines& lines, bool keepTogether) {
         if (movesWhole || below + FirstNeed(lines) > kBodyBottom) NewPage();
     }
     FlushHeading();
-    EmitLines(lines, keepTogether);
+    EmitLines(lines, keepTogether, continued);
 }
 
-void TLayoutEngine::EmitLines(const TLines& lines, bool keepTogether) {
+void TLayoutEngine::EmitLines(const TLines& lines, bool keepTogether,
+                              const TContinuation* continued) {
     const double total = SumH(lines);
     // A block that fits on an empty page moves whole when asked to stay together or when
     // less than 30 % of the body is left; otherwise it starts here and breaks line by line.
     if (FY + total > kBodyBottom && total <= kBodyHeight &&
         (keepTogether || kBodyBottom - FY < 0.3 * kBodyHeight))
         NewPage();
+    // Below this the page holds something already; a continuation line does not count.
+    double topSlack = kTopSlack;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TLL& l = lines[i];
         double need = l.H;
         if (i == 0 && lines.size() >= 2) need += lines[1].H; // no first line alone at a foot
         if (i + 1 < lines.size() && lines[i + 1].Kind == lkQty) need += lines[i + 1].H;
-        if (FY + need > kBodyBottom && FY > kTopSlack) NewPage();
-        if (l.Kind == lkGap && FY <= kTopSlack) continue; // no gap at the top of a page
+        if (FY + need > kBodyBottom && FY > topSlack) {
+            NewPage();
+            topSlack = kTopSlack;
+            if (continued && i > 0) {
+                DrawContinuation(*continued);
+                topSlack = static_cast<double>(FY) + 0.1;
+            }
+        }
+        if (l.Kind == lkGap && FY <= topSlack) continue; // no gap at the top of a page
+        if (l.Mark >= 0) {
+            TPageMark& mark = FMarks[static_cast<std::size_t>(l.Mark)];
+            mark.Page = FPdf->PageCount() - 1;
+            mark.Y = FY;
+        }
         DrawLine(l);
         FY = static_cast<float>(static_cast<double>(FY) + l.H);
+    }
+}
+
+namespace {
+constexpr std::u16string_view kContinued = u" (Fortsetzung)";
+constexpr float kContinuationSize = 9;
+constexpr float kContinuationGray = 0.35f;
+} // namespace
+
+// The OZ and short text of the position, so that a page starting inside its text says whose
+// text it is.
+void TLayoutEngine::DrawContinuation(const TContinuation& continued) {
+    const float y = static_cast<float>(FY + kContinuationSize);
+    const TOZSetting oz = SetOZ(continued.OZ, pfBold, kContinuationSize);
+    FPdf->TextOut(45, y, oz.First, pfBold, oz.Size, kContinuationGray);
+    const float room =
+        kTextW - TPdfDocument::TextWidth(kContinued, pfItalic, kContinuationSize) - 2;
+    std::u16string text =
+        TPdfDocument::FitText(continued.Text, pfItalic, kContinuationSize, room) +
+        std::u16string(continued.Text.empty() ? kContinued.substr(1) : kContinued);
+    FPdf->TextOut(kTextX, y, text, pfItalic, kContinuationSize, kContinuationGray);
+    if (!oz.Second.empty())
+        FPdf->TextOut(45, y + OZSecondLine(continued.OZ, pfBold, kContinuationSize), oz.Second,
+                      pfBold, oz.Size, kContinuationGray);
+    FY = static_cast<float>(static_cast<double>(FY) + kContinuationSize * 1.28 + 4 +
+                            OZSecondLine(continued.OZ, pfBold, kContinuationSize));
+}
+
+void TLayoutEngine::AddMark(std::int32_t page, float y, std::u16string_view text,
+                            std::int32_t level) {
+    FMarks.push_back(TPageMark{{}, std::u16string(text), level, page, y});
+}
+
+void TLayoutEngine::Restart() {
+    FPdf = std::make_unique<TPdfDocument>();
+    FY = 0;
+    FPendingHead.clear();
+    FMarks.clear();
+}
+
+void TLayoutEngine::DrawLinesOnPage(std::int32_t page, float y, const TLines& lines) {
+    const std::int32_t current = FPdf->PageCount() - 1;
+    const float cursor = FY;
+    FPdf->SelectPage(page);
+    FY = y;
+    for (const TLL& l : lines) {
+        DrawLine(l);
+        FY = static_cast<float>(static_cast<double>(FY) + l.H);
+    }
+    FPdf->SelectPage(current);
+    FY = cursor;
+}
+
+void TLayoutEngine::WriteOutline() {
+    for (const TPageMark& m : FMarks) {
+        if (m.Page < 0) continue;
+        std::u16string title = m.OZ.empty() ? m.Text : m.OZ + u" " + m.Text;
+        FPdf->Outline.push_back(TPdfOutlineEntry{std::move(title), m.Level, m.Page, m.Y});
     }
 }
 

@@ -28,6 +28,8 @@ class TReport {
     void EmbedSource(std::span<const std::uint8_t> bytes);
     // Every page drawn into the PDF, nothing saved.
     void DrawAll();
+    // Bills longer than this get a table of contents.
+    static constexpr std::int32_t kContentsFromPages = 10;
 
     const TReportFacts& Facts() const { return FFacts; }
     // The footer date as "dd.mm.yyyy"; empty (the default) means today's local date.
@@ -40,6 +42,8 @@ class TReport {
     static std::u16string FmtQty(double value);
 
     // The content passes, in print order.
+    // Cover to summary, with `contentsPages` empty pages after the cover for the contents.
+    void DrawPages(std::int32_t contentsPages);
     void DrawCover();
     void AddCoverRow(std::u16string_view label, std::u16string_view value, TLines& rows);
     void DrawRemarks();
@@ -68,6 +72,11 @@ class TReport {
     const TAmountCheck* FindCheck(std::u16string_view where, std::u16string_view what) const;
     static std::u16string FmtUnitPrice(double value);
     static std::u16string FmtPercent(double value);
+    // The table of contents (report_contents.cpp): the pages its rows take, and the rows
+    // drawn onto the pages reserved for them.
+    std::int32_t ContentsPageCount() const;
+    void DrawContents();
+    static constexpr std::u16string_view kContentsTitle = u"Inhaltsverzeichnis";
 
   private:
     const TGaebDoc& Doc() const { return *FFacts.Doc; }
@@ -80,6 +89,9 @@ class TReport {
     // FChecks by figure, so that each line finds its own in one look-up on long bills; the
     // views borrow FChecks' texts, which never change after construction.
     std::map<std::pair<std::u16string_view, std::u16string_view>, const TAmountCheck*> FCheckIndex;
+    // The first page of the table of contents and its own page mark; -1 without one.
+    std::int32_t FContentsPage = -1;
+    std::int32_t FContentsMark = -1;
 };
 
 } // namespace varnet

@@ -8,6 +8,8 @@
 #include "model/model_text.h"
 #include "model/text_util.h"
 
+#include <algorithm>
+
 namespace varnet {
 
 TReport::TReport(const TGaebDoc& aDoc, std::u16string_view aSource, bool aFormular)
@@ -32,6 +34,25 @@ void TReport::EmbedSource(std::span<const std::uint8_t> bytes) {
 }
 
 void TReport::DrawAll() {
+    DrawPages(0);
+    // Bookmarks and contents are there to find the areas: a bill without areas has neither.
+    const bool hasArea =
+        std::ranges::any_of(Doc().Items, [](const auto& item) { return item->Kind == gkBereich; });
+    // A long bill gets a table of contents after the cover. Its page numbers are those of a
+    // layout with the contents' pages in place, so the bill is laid out once more with that
+    // many pages reserved: the rows, and so the pages they take, are the same both times.
+    if (hasArea && FLayout.Pdf().PageCount() > kContentsFromPages) {
+        const std::int32_t reserved = ContentsPageCount();
+        FLayout.Restart();
+        FForm = TFormFields(FFacts.FormMode);
+        DrawPages(reserved);
+        DrawContents();
+    }
+    if (hasArea) FLayout.WriteOutline();
+    FLayout.DrawFooters();
+}
+
+void TReport::DrawPages(std::int32_t contentsPages) {
     const TGaebDoc& doc = Doc();
     TPdfDocument& pdf = FLayout.Pdf();
     pdf.Title = std::u16string(Trim(u"LV " + doc.LVName + u" " + doc.LVBez));
@@ -39,11 +60,19 @@ void TReport::DrawAll() {
     pdf.Creator = u"Varnet der Brisoll";
     FLayout.NewPage();
     DrawCover();
+    FContentsPage = -1;
+    if (contentsPages > 0) {
+        for (std::int32_t k = 0; k < contentsPages; ++k)
+            FLayout.NewPage();
+        FContentsPage = FLayout.Pdf().PageCount() - contentsPages;
+        FContentsMark = static_cast<std::int32_t>(FLayout.Marks().size());
+        FLayout.AddMark(FContentsPage, kBodyTop, kContentsTitle, 0);
+        FLayout.NewPage();
+    }
     DrawRemarks();
     DrawItems(doc.Items, 0);
     DrawSummary();
     FLayout.FlushHeading();
-    FLayout.DrawFooters();
 }
 
 std::u16string TReport::FmtMoney(double value) {
@@ -115,7 +144,7 @@ void TReport::AddCoverRow(std::u16string_view label, std::u16string_view value, 
 
 void TReport::DrawRemarks() {
     if (Doc().Vorbemerkungen.empty()) return;
-    FLayout.AddHeading(u"", u"Vorbemerkungen", 10.5f);
+    FLayout.AddHeading(u"", u"Vorbemerkungen", 10.5f, 0);
     TLines lines;
     std::u16string pending;
     FLayout.LayoutParas(Doc().Vorbemerkungen, kTextX, kTextW, 9, lines, pending);
@@ -140,7 +169,7 @@ void TReport::DrawItems(const TItemList& list, int depth) {
 }
 
 void TReport::DrawArea(const TGaebItem& item, int depth) {
-    FLayout.AddHeading(item.OZ, item.Kurztext, depth == 0 ? 10.5f : 9.5f);
+    FLayout.AddHeading(item.OZ, item.Kurztext, depth == 0 ? 10.5f : 9.5f, depth);
     DrawItems(item.Children, depth + 1);
     TLL sum = MakeLine(lkSum, 22);
     sum.Lbl = TPdfDocument::FitText(u"Summe " + item.OZ + u" " + item.Kurztext, pfBold, 9, 355);
@@ -179,7 +208,8 @@ void TReport::DrawPosition(const TGaebItem& item) {
     FForm.FormPosition(item, SiblingsOf(item), qty);
     lines.push_back(std::move(qty));
 
-    FLayout.EmitBlock(lines, false);
+    const TContinuation continued{item.OZ, item.Kurztext};
+    FLayout.EmitBlock(lines, false, &continued);
     FLayout.MoveDown(9);
 }
 
@@ -202,7 +232,7 @@ void TReport::DrawSummary() {
         if (item->Kind == gkBereich) hasArea = true;
 
     FLayout.NewPage();
-    FLayout.AddHeading(u"", u"Zusammenstellung", 10.5f);
+    FLayout.AddHeading(u"", u"Zusammenstellung", 10.5f, 0);
     TLines lines;
     if (hasArea) AddSummaryRows(Doc().Items, 0, lines);
     lines.push_back(MakeLine(lkGap, 10));
@@ -248,6 +278,7 @@ void TReport::AddSummaryRows(const TItemList& list, int depth, TLines& lines) {
         if (item->Kind != gkBereich) continue;
         TLL row = MakeLine(lkRow, 17.52f);
         row.OZ = item->OZ;
+        row.H += OZSecondLine(row.OZ, depth == 0 ? pfBold : pfRegular, 9);
         row.Lbl = item->Kurztext;
         row.Indent = static_cast<float>(12 * depth);
         row.Bold = depth == 0;

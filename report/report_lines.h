@@ -64,6 +64,8 @@ struct TLL {
     std::u16string PositionOZ;
     // The printed figure differs from the one the file stores: marked in the right margin.
     bool Differs = false;
+    // The page mark (index into the layout engine's marks) this line places when drawn.
+    std::int32_t Mark = -1;
 };
 
 using TLines = std::vector<TLL>;

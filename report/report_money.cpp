@@ -175,7 +175,7 @@ void TReport::AddPricedTotals(TLines& lines) {
 void TReport::DrawAmountChecks() {
     if (FChecks.empty()) return;
     FLayout.MoveDown(20);
-    FLayout.AddHeading(u"", u"Rechenprüfung", 10.5f);
+    FLayout.AddHeading(u"", u"Rechenprüfung", 10.5f, 0);
     TLines lines;
     std::u16string pending;
     FLayout.LayoutText(u"Die Datei nennt diese Beträge anders, als sie sich aus Mengen und "

@@ -386,3 +386,51 @@ TEST(PdfWriterFile, UnwritableFolderLeavesTheOldFileAsItWas) {
 
 } // namespace
 } // namespace varnet
+
+namespace varnet {
+namespace {
+
+// Bookmarks: nested by level (a level that jumps by more than one is read as one below),
+// titles in any script, each pointing at its page and height; the catalog opens the panel.
+TEST(PdfWriterOutline, EntriesNestByLevelAndPointAtTheirPages) {
+    if (!test::HaveTool("/usr/bin/mutool")) GTEST_SKIP() << "mutool fehlt";
+    TempDir dir;
+    TPdfDocument doc;
+    for (int i = 0; i < 3; ++i)
+        doc.AddPage();
+    doc.Outline = {{u"1 Rohbau", 0, 0, 78},
+                   {u"1.1 Mauerwerk \u2264 1,00 m", 1, 1, 200},
+                   {u"1.1.1.1 tief", 3, 1, 300}, // read as level 2
+                   {u"2 \u0141\u00F3d\u017A \u0416", 0, 2, 78},
+                   {u"Zusammenstellung (\u00DCbersicht) \u00A7 3\\", 0, 2, 400}};
+    const std::string pdf = SaveAndCheck(doc, dir);
+    EXPECT_NE(pdf.find("/Outlines "), std::string::npos);
+    EXPECT_NE(pdf.find("/PageMode /UseOutlines"), std::string::npos);
+    // Latin-1 titles are literals, others UTF-16.
+    EXPECT_NE(pdf.find("/Title (Zusammenstellung \\(\\334bersicht\\) \\247 3\\\\)"),
+              std::string::npos);
+    EXPECT_NE(pdf.find("/Title <FEFF0032002001410"), std::string::npos);
+    const auto shown =
+        test::RunCommand("mutool show " + test::Quote(dir.Path / "out.pdf") + " outline");
+    ASSERT_EQ(shown.Status, 0) << shown.Output;
+    // mutool: "-" open, "+" closed, "|" no children; one tab per level, the title, then page and
+    // height from the top.
+    const char* expected[] = {
+        "-\t\"1 Rohbau\"\t#page=1&zoom=nan,0,78",
+        "+\t\t\"1.1 Mauerwerk \u2264 1,00 m\"\t#page=2&zoom=nan,0,200", // closed
+        "|\t\t\t\"1.1.1.1 tief\"\t#page=2&zoom=nan,0,300",
+        "|\t\"2 \u0141\u00F3d\u017A \u0416\"\t#page=3&zoom=nan,0,78",
+        "|\t\"Zusammenstellung (\u00DCbersicht) \u00A7 3\\\\\"\t#page=3&zoom=nan,0,400", // "\\"
+                                                                                         // shown
+                                                                                         // escaped
+    };
+    for (const char* line : expected)
+        EXPECT_NE(shown.Output.find(line), std::string::npos) << line << "\n" << shown.Output;
+    // A document without bookmarks has no outline at all.
+    TPdfDocument plain;
+    plain.AddPage();
+    EXPECT_EQ(SaveAndCheck(plain, dir, "plain.pdf").find("/Outlines"), std::string::npos);
+}
+
+} // namespace
+} // namespace varnet

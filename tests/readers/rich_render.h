@@ -27,6 +27,7 @@ inline std::string Render(const TRichParas& paras) {
                    std::to_string(p.ImgData.size()) + "]";
             continue;
         }
+        if (!p.ListMark.empty()) out += ToUtf8(p.ListMark) + (p.Runs.empty() ? "" : " ");
         for (const TRun& r : p.Runs) {
             if (r.Style.Empty()) {
                 out += ToUtf8(r.Text);

@@ -204,6 +204,33 @@ TEST(RtfParser, CodePageStaysForNextParseOnly) {
     EXPECT_EQ(Rtf(u"{\\rtf1 \\'e8}"), "\u00E8");
 }
 
+// List paragraphs: the list text becomes the paragraph's mark, the list level its depth;
+// a paragraph without list text stands outside the list.
+TEST(RtfParser, ListTextMarksTheParagraphWithItsLevel) {
+    struct TCase {
+        const char16_t* Rtf;
+        std::vector<std::pair<int, std::string>> Paras; // depth and mark
+    } cases[] = {
+        {u"{\\rtf1{\\listtext\\'b7\\tab}Eins\\par{\\listtext\\'b7\\tab}Zwei\\par Danach}",
+         {{1, "\u2022"}, {1, "\u2022"}, {0, ""}}},
+        // Word writes the level before the list text, or after it; both count.
+        {u"{\\rtf1\\pard\\ls1\\ilvl1{\\listtext\\pard\\plain 2.\\tab}a\\par"
+         u"\\pard{\\listtext o\\tab}\\ls1\\ilvl2 b\\par\\pard c}",
+         {{2, "2."}, {3, "o"}, {0, ""}}},
+        {u"{\\rtf1{\\pntext\\pard\\plain\\f1 \\'b7\\tab}{\\*\\pn\\pnlvlblt}Punkt}",
+         {{1, "\u2022"}}},
+    };
+    for (const auto& c : cases) {
+        const TRichParas p = RtfToParas(c.Rtf);
+        ASSERT_EQ(p.size(), c.Paras.size()) << Render(p);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].ListLevel, c.Paras[i].first) << Render(p) << " #" << i;
+            EXPECT_EQ(ToUtf8(p[i].ListMark), c.Paras[i].second) << Render(p) << " #" << i;
+            EXPECT_EQ(ParaText(p[i]).find(u'\t'), std::u16string::npos);
+        }
+    }
+}
+
 // A long text as word processors write it: tables, list numbering, a picture (and copies
 // in skipped \shppict and \nonshppict groups that add nothing), a hyperlink field.
 TEST(RtfParser, WordProcessorText) {

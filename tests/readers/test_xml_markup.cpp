@@ -1,3 +1,4 @@
+#include "model/text_util.h"
 #include "readers/xml_loader.h"
 #include "readers/xml_markup.h"
 #include "xml_test_util.h"
@@ -165,4 +166,49 @@ TEST(XmlOz, PadDigitsJoinOzAndFormatIsoDate) {
     };
     for (const auto& c : dates)
         EXPECT_EQ(FormatIsoDate(c.s), c.expected);
+}
+
+namespace {
+// Each paragraph as "<depth><mark>:text", the mark left out where there is none.
+std::string ListShape(const std::string& inner) {
+    auto doc = ParseSnippet("<r>" + inner + "</r>");
+    EXPECT_TRUE(doc) << inner;
+    if (!doc) return "<parse error>";
+    std::string out;
+    for (const TRichPara& p : MarkupToParas(xmlDocGetRootElement(doc.get()))) {
+        if (!out.empty()) out += " | ";
+        out += std::to_string(p.ListLevel) + ToUtf8(p.ListMark) + ":";
+        for (const TRun& r : p.Runs)
+            out += ToUtf8(r.Text);
+    }
+    return out;
+}
+} // namespace
+
+TEST(XmlMarkup, ListsKeepTheirBulletsNumbersAndDepth) {
+    struct Case {
+        const char* xml;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<ul><li>a</li><li>b</li></ul>", "1•:a | 1•:b"},
+        {"<ol><li>a</li><li>b</li></ol>", "11.:a | 12.:b"},
+        {"<ol start=\"7\"><li>a</li></ol><ol start=\"x\"><li>b</li></ol>", "17.:a | 11.:b"},
+        // As real bills write them: spans and a line break inside each item.
+        {"<ol style=\"text-align:left;\">\n <li>\n  <span>Eins</span>\n  <br/>\n </li>\n"
+         " <li>\n  <span>Zwei</span>\n </li>\n</ol>",
+         "11.:Eins | 12.:Zwei"},
+        // Nested: a dash one level down; numbering goes on after the inner list.
+        {"<ol><li>a<ul><li>b</li><li>c<ol><li>d</li></ol></li></ul></li><li>e</li></ol>",
+         "11.:a | 2–:b | 2–:c | 31.:d | 12.:e"},
+        // A further paragraph of an item keeps the indent without a mark; text after the
+        // list stands outside it again.
+        {"<p>vor</p><ul><li><p>a</p><p>weiter</p></li></ul><p>nach</p>",
+         "0:vor | 1•:a | 1:weiter | 0:nach"},
+        {"<li>allein</li>", "1•:allein"},
+        // Inside a table cell a list is part of the row's line.
+        {"<table><tr><td><ul><li>a</li><li>b</li></ul></td></tr></table>", "0:a b\t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListShape(c.xml), c.expected) << c.xml;
 }

@@ -77,10 +77,26 @@ std::string Attr(const xmlNode* n, const char* name) {
     return s;
 }
 
+bool InTableCell(const xmlNode* n) {
+    for (; n; n = n->parent)
+        if (n->type == XML_ELEMENT_NODE && (Name(n) == "td" || Name(n) == "th")) return true;
+    return false;
+}
+
 // The text under n in document order; a bidder's complement left empty gives its caption and
-// tail only.
+// tail only. Items of a numbered list outside tables are printed with their numbers.
 void CollectText(const xmlNode* n, std::string& out) {
+    const bool numbered = Name(n) == "ol" && !InTableCell(n);
+    int number = 0;
+    if (numbered) {
+        const std::string start = Attr(n, "start");
+        number = !start.empty() && start.find_first_not_of("0123456789") == std::string::npos
+                     ? std::stoi(start) - 1
+                     : 0;
+    }
     for (const xmlNode* c = n->children; c; c = c->next) {
+        if (numbered && c->type == XML_ELEMENT_NODE && Name(c) == "li")
+            out += " " + std::to_string(++number) + ". ";
         if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
             if (c->content) out += reinterpret_cast<const char*>(c->content);
         } else if (c->type == XML_ELEMENT_NODE) {
@@ -178,11 +194,24 @@ void WalkP2000(const TP2Node& node, std::vector<TSourceText>& texts, int& pictur
 
 // The body of every page: header and footer cut off, so that a text running over a page
 // break reads on; in drawing order, so that the cells of a table row read in their order.
+// The body text of every page. The line a continued position repeats at the top of a page
+// is left out: it stands between two parts of one text.
 std::u16string PrintedBody(const fs::path& pdf) {
     std::string text;
     EXPECT_EQ(RunTool("pdftotext -raw -x 0 -y 64 -W 596 -H 732 " + Quote(pdf) + " - 2>&1", &text),
               0);
-    return LettersAndDigits(FromUtf8(text));
+    std::istringstream lines(text);
+    std::string body, line;
+    const std::string continued = "(Fortsetzung)";
+    while (std::getline(lines, line)) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
+            line.pop_back();
+        if (line.size() >= continued.size() &&
+            line.compare(line.size() - continued.size(), continued.size(), continued) == 0)
+            continue;
+        body += line + "\n";
+    }
+    return LettersAndDigits(FromUtf8(body));
 }
 
 int PlacedPictures(const fs::path& pdf) {

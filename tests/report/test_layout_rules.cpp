@@ -3,6 +3,8 @@
 #include "report/layout_engine.h"
 #include "report_test_util.h"
 
+#include "model/text_util.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -162,6 +164,39 @@ TEST_F(LayoutTest, EmptyParagraphGivesOneEmptyLineAndPendingOZGoesToTheFirstLine
     EXPECT_EQ(lines[0].OZ, u"01.0010");
     EXPECT_TRUE(lines[1].OZ.empty());
     EXPECT_TRUE(pending.empty());
+}
+
+TEST_F(LayoutTest, ListItemsHangTheirTextBesideTheMarkAndNestedOnesMoveIn) {
+    const auto para = [](std::int32_t level, std::u16string mark, std::u16string text) {
+        TRichPara p;
+        p.ListLevel = level;
+        p.ListMark = std::move(mark);
+        p.Runs.push_back({std::move(text), TRunStyle{}});
+        return p;
+    };
+    std::u16string longText;
+    for (int i = 0; i < 20; ++i) // two lines in 284 points
+        longText += u"Wort ";
+    const TRichParas paras = {para(1, u"1.", longText), para(2, u"\u2013", u"innen"),
+                              para(1, u"", u"weiter im Punkt"), para(0, u"", u"danach")};
+    layout.LayoutParas(paras, 100, 300, 9, lines, pending);
+    ASSERT_EQ(lines.size(), 5u);
+    // The mark in the indent, the text and its wrapped line aligned right of it.
+    ASSERT_EQ(lines[0].Segs.size(), 2u);
+    EXPECT_EQ(lines[0].Segs[0].Text, u"1.");
+    EXPECT_FLOAT_EQ(lines[0].Segs[0].X, 100);
+    EXPECT_FLOAT_EQ(lines[0].Segs[1].X, 116);
+    EXPECT_FLOAT_EQ(lines[1].Segs[0].X, 116);
+    for (const TSeg& s : lines[0].Segs)
+        EXPECT_LE(s.X + Width(s.Text), 400.01f) << ToUtf8(s.Text);
+    // One level down by one indent more.
+    EXPECT_EQ(lines[2].Segs[0].Text, u"\u2013");
+    EXPECT_FLOAT_EQ(lines[2].Segs[0].X, 116);
+    EXPECT_FLOAT_EQ(lines[2].Segs[1].X, 132);
+    // A further paragraph of the item: its indent, no mark; then outside the list again.
+    ASSERT_EQ(lines[3].Segs.size(), 1u);
+    EXPECT_FLOAT_EQ(lines[3].Segs[0].X, 116);
+    EXPECT_FLOAT_EQ(lines[4].Segs[0].X, 100);
 }
 
 TEST_F(LayoutTest, PicturesAreScaledToTheColumnAndAtMostThreeQuartersOfTheBody) {

@@ -217,20 +217,31 @@ TEST_F(ContentTest, PositionWithoutTextsShowsItsOZOnTheQuantityLine) {
 }
 
 TEST_F(ContentTest, LongOZIsSetSmallerToStayOutOfTheDescriptionColumn) {
-    const std::u16string oz = u"01.02.03.04.0010";
-    ASSERT_GT(TPdfDocument::TextWidth(oz, pfBold, 9), 55);
-    TGaebItem& p = AddPosition(doc, oz, u"Text", 1, u"St");
-    Start().DrawPosition(p);
-    const std::string& c = Pdf().Pages()[0]->Content;
-    const auto at = c.find("(" + PdfEscape(oz) + ") Tj");
-    ASSERT_NE(at, std::string::npos);
-    // "BT /F2 <size> Tf <x> <y> Td (...) Tj ET"
-    const auto bt = c.rfind("BT /F", at);
-    const auto num = c.find(' ', bt + 3) + 1;
-    float size = 0;
-    std::from_chars(c.data() + num, c.data() + c.size(), size); // locale-free
-    EXPECT_LT(size, 9);
-    EXPECT_LE(45 + TPdfDocument::TextWidth(oz, pfBold, size), 100);
+    // Smaller on one line while 7 points suffice, then on two lines at 7 points or more.
+    struct TCase {
+        std::u16string OZ;
+        std::vector<std::u16string> Lines;
+    } cases[] = {{u"01.02.03.0010", {u"01.02.03.0010"}},
+                 {u"01.02.03.04.0010", {u"01.02.03.04.", u"0010"}}};
+    for (const auto& k : cases) {
+        ASSERT_GT(TPdfDocument::TextWidth(k.OZ, pfBold, 9), 55);
+        TGaebItem& p = AddPosition(doc, k.OZ, u"Text", 1, u"St");
+        Start().DrawPosition(p);
+        const std::string& c = Pdf().Pages()[0]->Content;
+        for (const std::u16string& line : k.Lines) {
+            const auto at = c.find("(" + PdfEscape(line) + ") Tj");
+            ASSERT_NE(at, std::string::npos) << ToUtf8(line);
+            // "BT /F2 <size> Tf <x> <y> Td (...) Tj ET"
+            const auto bt = c.rfind("BT /F", at);
+            const auto num = c.find(' ', bt + 3) + 1;
+            float size = 0;
+            std::from_chars(c.data() + num, c.data() + c.size(), size); // locale-free
+            if (k.Lines.size() == 1) EXPECT_LT(size, 9);
+            EXPECT_LE(size, 9);
+            EXPECT_GE(size, 7);
+            EXPECT_LE(45 + TPdfDocument::TextWidth(line, pfBold, size), 100);
+        }
+    }
 }
 
 TEST_F(ContentTest, ExcludedPositionShowsNurEPAndStaysOutOfTheAreaSum) {
