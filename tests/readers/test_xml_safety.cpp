@@ -44,7 +44,10 @@ TEST(XmlSafety, NestedEntitiesDoNotExpand) {
         auto doc = LoadDocument(Fixture("billion_laughs.x83"));
         EXPECT_LT(doc->PrjName.size(), 100u);
         EXPECT_LT(ParasToPlainText(doc->Vorbemerkungen).size(), 100u);
-        EXPECT_LT(doc->XmlAddTextRaw.size(), 1000u);
+        for (const auto& item : doc->Items) { // from an attribute and from content
+            EXPECT_LT(item->OZ.size(), 100u);
+            EXPECT_LT(item->Kurztext.size(), 100u);
+        }
     } catch (const Error& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("Die XML-Datei")) << e.what();
     }
