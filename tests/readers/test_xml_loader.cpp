@@ -234,6 +234,40 @@ TEST(XmlLoader, PositionsAndNotesLandBesideSiblingAreas) {
     EXPECT_EQ(doc->Items[3]->OZ, u""); // no number at all
 }
 
+// The body streams past while the header blocks are kept: what stands after the BoQ, or
+// after the award, is read all the same; only the first award, BoQ and body count, and an
+// area's totals and label may follow its body.
+TEST(XmlLoader, HeaderBlocksInAnyPlaceAndOnlyTheFirstBody) {
+    auto doc = LoadString(
+        "<GAEB><Award><DP>83</DP><BoQ ID=\"Q1\"><BoQInfo><Name>LV</Name>" + Level("BoQLevel", "2") +
+        Level("Item", "3") +
+        "<Totals><Total>10.00</Total></Totals></BoQInfo><BoQBody>"
+        "<BoQCtgy ID=\"C1\" RNoPart=\"1\"><BoQBody><Itemlist><Item RNoPart=\"1\"><Qty>1</Qty>"
+        "<UP>10</UP></Item></Itemlist></BoQBody><Totals><Total>10.00</Total></Totals>"
+        "<LblTx>Nach dem Inhalt</LblTx></BoQCtgy></BoQBody>"
+        "<BoQBody><BoQCtgy RNoPart=\"8\"/></BoQBody></BoQ>"
+        "<BoQ ID=\"Q2\"><BoQBody><BoQCtgy RNoPart=\"9\"/></BoQBody></BoQ>"
+        "<OWN><AwardNo>V-9</AwardNo></OWN><AddText><p>Nach dem LV</p></AddText></Award>"
+        "<Award><DP>84</DP><BoQ><BoQBody><BoQCtgy RNoPart=\"7\"/></BoQBody></BoQ></Award>"
+        "<PrjInfo><NamePrj>Zuletzt</NamePrj></PrjInfo></GAEB>");
+    EXPECT_EQ(doc->DP, u"83");
+    EXPECT_EQ(doc->BoQId, u"Q1");
+    EXPECT_EQ(doc->LVName, u"LV");
+    EXPECT_EQ(doc->VergNr, u"V-9");
+    EXPECT_EQ(ShowParas(doc->Vorbemerkungen), "Nach dem LV");
+    EXPECT_EQ(doc->PrjName, u"Zuletzt");
+    EXPECT_EQ(doc->StoredTotals.Total, 10.0);
+    ASSERT_EQ(doc->Items.size(), 1u);
+    const TGaebItem& area = *doc->Items[0];
+    EXPECT_EQ(area.OZ, u"01");
+    EXPECT_EQ(area.SourceId, u"C1");
+    EXPECT_EQ(area.Kurztext, u"Nach dem Inhalt");
+    EXPECT_EQ(area.StoredTotals.Total, 10.0);
+    ASSERT_EQ(area.Children.size(), 1u);
+    EXPECT_EQ(area.Children[0]->OZ, u"01.001");
+    EXPECT_EQ(area.Children[0]->Parent, &area);
+}
+
 TEST(XmlLoader, RefusesXmlThatIsNotWellFormed) {
     try {
         LoadString("<GAEB><Award>\n<DP>83</Award></GAEB>");
@@ -247,6 +281,9 @@ TEST(XmlLoader, RefusesXmlThatIsNotWellFormed) {
     }
     EXPECT_THROW(LoadString(""), Error);
     EXPECT_THROW(LoadString("<GAEB>"), Error);
+    // Damage behind the root element counts as much as damage inside it.
+    EXPECT_THROW(LoadString("<GAEB/><GAEB/>"), Error);
+    EXPECT_THROW(LoadString("<GAEB/>\n<!-- offen"), Error);
     EXPECT_THROW(LoadString("<?xml version=\"1.0\" encoding=\"no-such-enc\"?><GAEB/>"), Error);
 }
 
