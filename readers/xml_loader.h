@@ -24,7 +24,8 @@ namespace varnet {
 const xmlNode* FindChild(const xmlNode* node, std::u16string_view name);
 const xmlNode* FindPath(const xmlNode* node, std::initializer_list<std::u16string_view> names);
 // Text and CDATA content of the node and everything below it, without separators.
-// Internal entities are already in place when the document is loaded; external ones refuse it.
+// Internal entities are put in place in each part before it is read; external ones refuse the
+// file.
 std::u16string NodeText(const xmlNode* node);
 std::u16string ChildText(const xmlNode* node, std::u16string_view name);
 // The attribute's value trimmed; the attribute name matches exactly.
