@@ -85,10 +85,9 @@ bool TGaebItem::HasPrices() const {
 }
 
 TGaebDoc::~TGaebDoc() {
-    // Items first (they point into the source tree), then the tree, then the XML document.
+    // Items first: they point into the source tree.
     Items.clear();
     SourceTree.reset();
-    XmlDoc.reset();
 }
 
 bool TGaebDoc::HasPrices() const {

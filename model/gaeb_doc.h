@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-struct _xmlDoc; // libxml2's document, held alive through counted references
-struct _xmlNode;
-
 namespace varnet {
 
 enum class TGaebItemKind : std::uint8_t { gkBereich, gkPosition, gkHinweis };
@@ -83,14 +80,15 @@ class TGaebItem {
     std::u16string OZ;
     std::u16string Kurztext;
     TRichParas Langtext;
-    std::u16string OZRaw;
     std::u16string KurztextOrig;
-    std::u16string KurztextRaw;
-    std::u16string LangtextRaw;
     bool LangtextEdited = false;
-    std::u16string BedarfRaw;
     const TSourceNode* Source = nullptr; // points into the document's SourceTree
-    std::shared_ptr<_xmlNode> XmlSource; // shares ownership of the whole XML document
+    // The item's place in the file it was read from, to write answers that refer to it: the
+    // XML element's "ID", "RNoPart" and "RNoIndex" as written (trimmed); empty where the
+    // file has none or the format has no such field.
+    std::u16string SourceId;
+    std::u16string RNoPart;
+    std::u16string RNoIndex;
     double Menge = 0;
     bool HasMenge = false;
     std::u16string ME;
@@ -173,10 +171,8 @@ class TGaebDoc {
 
     TGaebFileFormat FileFormat = gfUnknown;
     std::unique_ptr<TSourceNode> SourceTree;
-    std::shared_ptr<_xmlDoc> XmlDoc;
     std::u16string XmlNamespace;
-    std::u16string XmlOwnRaw;
-    std::u16string XmlAddTextRaw;
+    std::u16string BoQId;  // the "ID" of the XML bill's "BoQ" element; empty elsewhere
     std::vector<int> Lens; // declared length of each OZ level, 0 for none
     double UStSatz = 19.0;
     std::u16string BieterName1;

@@ -29,13 +29,8 @@ std::u16string GroupNumber(std::u16string_view raw) {
 }
 
 void FillTexts(TGaebItem& item, const TGaeb90Text& text) {
-    for (const auto& l : text.ShortLines) {
-        if (!item.KurztextRaw.empty()) item.KurztextRaw += u'\n';
-        item.KurztextRaw += l;
-    }
     item.Kurztext = Gaeb90ShortText(text.ShortLines);
     item.KurztextOrig = item.Kurztext;
-    item.LangtextRaw = Gaeb90LongTextRaw(text.LongLines);
     item.Langtext = Gaeb90LongTextToParas(text.LongLines);
 }
 
@@ -80,8 +75,9 @@ TSubDescription SubDescription(const TGaeb90DescriptionBlock& block) {
 }
 
 void FillPosition(TGaebItem& item, const TGaeb90Position& p, const TGaeb90OzMask& mask) {
-    item.OZRaw = p.OZField;
     item.OZ = p.OZ.Display();
+    item.RNoPart = p.OZ.Position;
+    item.RNoIndex = p.OZ.Index;
     item.QtyByBidder = p.QuantityByBidder;
     if (p.QuantityThousandths && !p.QuantityByBidder) {
         item.Menge = static_cast<double>(*p.QuantityThousandths) / 1000.0;
@@ -97,8 +93,6 @@ void FillPosition(TGaebItem& item, const TGaeb90Position& p, const TGaeb90OzMask
         item.HasGP = true;
     }
     // Column 13: "E" is a provisional position without total; "N" and blank are normal.
-    if (p.KindProvisional != u'N' && p.KindProvisional != u' ')
-        item.BedarfRaw = std::u16string(1, p.KindProvisional);
     if (p.KindProvisional == u'E') {
         item.Bedarf = u"Bedarfsposition ohne GB";
         item.Excluded = true;
@@ -115,7 +109,6 @@ void FillPosition(TGaebItem& item, const TGaeb90Position& p, const TGaeb90OzMask
 void FillPerformance(TGaebItem& note, const TGaeb90Performance& perf) {
     note.PerformanceNo = WithoutLeadingZeros(perf.Number);
     note.Kurztext = perf.Label;
-    note.KurztextRaw = perf.Label;
     note.KurztextOrig = note.Kurztext;
     for (const auto& block : perf.Blocks) {
         TRichParas part;
@@ -128,8 +121,6 @@ void FillPerformance(TGaebItem& note, const TGaeb90Performance& perf) {
         const TRichParas detail = Gaeb90LongTextToParas(block.Text.LongLines);
         part.insert(part.end(), detail.begin(), detail.end());
         AppendParaBlock(note.Langtext, part);
-        if (!note.LangtextRaw.empty() && !block.Text.LongLines.empty()) note.LangtextRaw += u'\n';
-        note.LangtextRaw += Gaeb90LongTextRaw(block.Text.LongLines);
     }
 }
 
@@ -146,8 +137,9 @@ void BuildItems(const TGaeb90Entries& entries, const TGaeb90OzMask& mask, TGaebI
         case ekArea: {
             const auto& area = static_cast<const TGaeb90Area&>(*entry);
             item = std::make_unique<TGaebItem>(gkBereich);
-            item->OZRaw = area.OZField;
             item->OZ = area.OZ.Display();
+            if (const std::size_t depth = area.OZ.Depth(); depth > 0)
+                item->RNoPart = area.OZ.Levels[depth - 1];
             TGaeb90Text title;
             title.ShortLines = area.TitleLines;
             FillTexts(*item, title);

@@ -94,15 +94,4 @@ TRichParas Gaeb90LongTextToParas(const std::vector<TGaeb90TextLine>& lines) {
     return builder.Build();
 }
 
-std::u16string Gaeb90LongTextRaw(const std::vector<TGaeb90TextLine>& lines) {
-    std::u16string raw;
-    for (const auto& line : lines) {
-        if (!raw.empty()) raw += u'\n';
-        std::u16string marker = line.Marker;
-        marker.resize(3, u' ');
-        raw += marker + line.Text;
-    }
-    return raw;
-}
-
 } // namespace varnet

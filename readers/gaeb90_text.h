@@ -23,7 +23,4 @@ std::u16string Gaeb90ShortText(const std::vector<std::u16string>& lines);
 // line to write in.
 TRichParas Gaeb90LongTextToParas(const std::vector<TGaeb90TextLine>& lines);
 
-// The long text lines as written, markers included, one per line.
-std::u16string Gaeb90LongTextRaw(const std::vector<TGaeb90TextLine>& lines);
-
 } // namespace varnet

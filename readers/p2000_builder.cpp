@@ -132,19 +132,16 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
         std::unique_ptr<TGaebItem> item;
         if (SameTextAscii(child.Name, u"LVBereich")) {
             item = std::make_unique<TGaebItem>(gkBereich);
-            item->OZRaw = child.Val(u"OZ");
-            item->OZ = ComposeOZ(item->OZRaw);
-            item->KurztextRaw = child.Val(u"Bez");
+            item->OZ = ComposeOZ(child.Val(u"OZ"));
+            std::u16string title = child.Val(u"Bez");
             // Some programs write the area title as "BezTx" instead of "Bez".
-            if (Trim(item->KurztextRaw).empty() && child.Has(u"BezTx"))
-                item->KurztextRaw = child.Val(u"BezTx");
-            item->Kurztext = Flatten(item->KurztextRaw);
+            if (Trim(title).empty() && child.Has(u"BezTx")) title = child.Val(u"BezTx");
+            item->Kurztext = Flatten(title);
             item->KurztextOrig = item->Kurztext;
             ReadP2000AreaMoney(*item, child);
         } else if (SameTextAscii(child.Name, u"Position")) {
             item = std::make_unique<TGaebItem>(gkPosition);
-            item->OZRaw = child.Val(u"OZ");
-            item->OZ = ComposeOZ(item->OZRaw);
+            item->OZ = ComposeOZ(child.Val(u"OZ"));
             item->HasMenge =
                 ReadBillAmount(child.Val(u"Menge"), dmComma, u"Menge", *item, item->Menge);
             item->HasEP =
@@ -152,23 +149,25 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             item->HasGP =
                 ReadBillAmount(child.Val(u"GB"), dmComma, u"Gesamtbetrag", *item, item->GP);
             item->ME = Trim(child.Val(u"ME"));
-            item->BedarfRaw = Trim(child.Val(u"Bedarf"));
-            if (!item->BedarfRaw.empty()) {
-                if (SameTextAscii(item->BedarfRaw, u"M")) {
+            const std::u16string provisional(Trim(child.Val(u"Bedarf")));
+            if (!provisional.empty()) {
+                if (SameTextAscii(provisional, u"M")) {
                     item->Bedarf = u"Bedarfsposition mit GB";
                 } else {
                     item->Bedarf = u"Bedarfsposition ohne GB";
                     item->Excluded = true;
                 }
             }
+            std::u16string shortText;
+            std::u16string longText;
             if (const TP2Node* descr = child.Child(u"Beschreibung")) {
-                item->KurztextRaw = descr->Val(u"Kurztext");
-                item->LangtextRaw = descr->Val(u"Langtext");
+                shortText = descr->Val(u"Kurztext");
+                longText = descr->Val(u"Langtext");
             }
-            if (item->KurztextRaw.empty()) item->KurztextRaw = child.Val(u"Kurztext");
-            item->Kurztext = Flatten(item->KurztextRaw);
+            if (shortText.empty()) shortText = child.Val(u"Kurztext");
+            item->Kurztext = Flatten(shortText);
             item->KurztextOrig = item->Kurztext;
-            item->Langtext = LongTextToParas(item->LangtextRaw);
+            item->Langtext = LongTextToParas(longText);
             ReadP2000PositionParts(child, *item,
                                    [this](std::u16string_view raw) { return ComposeOZ(raw); });
             ReadP2000PositionMoney(*item, child);
@@ -179,16 +178,14 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             item = std::make_unique<TGaebItem>(gkHinweis);
             std::u16string lang;
             if (const TP2Node* descr = child.Child(u"Beschreibung")) {
-                item->KurztextRaw = descr->Val(u"Kurztext");
-                item->Kurztext = Flatten(item->KurztextRaw);
+                item->Kurztext = Flatten(descr->Val(u"Kurztext"));
                 lang = descr->Val(u"Langtext");
             }
             if (lang.empty()) lang = child.Val(u"Text");
             // A remark whose body stands in "TextRTF" alone still shows it.
             if (lang.empty()) lang = child.Val(u"TextRTF");
             item->KurztextOrig = item->Kurztext;
-            item->LangtextRaw = std::move(lang);
-            item->Langtext = LongTextToParas(item->LangtextRaw);
+            item->Langtext = LongTextToParas(lang);
         } else {
             continue; // unknown blocks are skipped with everything inside them
         }

@@ -51,11 +51,9 @@ void ReadP2000Performance(const TP2Node& block, TGaebItem& note) {
             p.Runs.push_back(MakeRun(outline, TRunStyle{rsBold}));
             part.push_back(std::move(p));
         }
-        const std::u16string raw = child->Val(u"Langtext");
-        TRichParas detail = LongTextToParas(raw);
+        TRichParas detail = LongTextToParas(child->Val(u"Langtext"));
         part.insert(part.end(), detail.begin(), detail.end());
         AppendParaBlock(note.Langtext, part);
-        note.LangtextRaw += raw;
     }
 }
 

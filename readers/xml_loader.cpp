@@ -1,26 +1,20 @@
 #include "readers/xml_loader.h"
 
 #include "model/bill_numbers.h"
-#include "model/errors.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "platform/ascii_case.h"
 #include "platform/file_io.h"
-#include "platform/xml_code_pages.h"
 #include "readers/text_parts.h"
-#include "readers/xml_entities.h"
-#include "readers/xml_input.h"
 #include "readers/xml_markup.h"
 #include "readers/xml_prices.h"
+#include "readers/xml_stream.h"
 #include "readers/xml_texts.h"
 
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
-#include <libxml/xmlversion.h>
 
 #include <algorithm>
-#include <climits>
+#include <new>
 #include <string>
 
 namespace varnet {
@@ -77,94 +71,13 @@ void AppendText(const xmlNode* node, std::string& out) {
     }
 }
 
-// Collects libxml2's diagnostics instead of letting them reach stderr.
-struct TParseErrors {
-    std::string FirstFatal;
-    int FatalLine = 0;
-    std::string FirstError;
-    int ErrorLine = 0;
+struct TNodeFree {
+    void operator()(xmlNode* n) const { xmlFreeNode(n); }
 };
 
-#if LIBXML_VERSION >= 21200
-void OnXmlError(void* user, const xmlError* err) {
-#else
-void OnXmlError(void* user, xmlErrorPtr err) {
-#endif
-    auto* ctxt = static_cast<xmlParserCtxtPtr>(user);
-    auto* errors = ctxt ? static_cast<TParseErrors*>(ctxt->_private) : nullptr;
-    if (!errors || !err || !err->message) return;
-    std::string msg(err->message);
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' '))
-        msg.pop_back();
-    if (err->level == XML_ERR_FATAL && errors->FirstFatal.empty()) {
-        errors->FirstFatal = msg;
-        errors->FatalLine = err->line;
-    } else if (err->level == XML_ERR_ERROR && errors->FirstError.empty()) {
-        errors->FirstError = msg;
-        errors->ErrorLine = err->line;
-    }
-}
-
-struct TCtxtFree {
-    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
-};
-
-// No network, no DTD loading, no substitution by the parser (internal entities are put in
-// place afterwards, within bounds), whitespace-only text kept.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
-
-std::shared_ptr<xmlDoc> ParseXml(std::span<const std::uint8_t> bytes,
-                                 std::u16string_view fileName) {
-    const std::string name = ToUtf8(fileName);
-    auto fail = [&](const std::string& why, int line) -> std::shared_ptr<xmlDoc> {
-        std::string msg = "Die XML-Datei \"" + name + "\" kann nicht gelesen werden: " + why;
-        if (line > 0) msg += " (Zeile " + std::to_string(line) + ")";
-        throw Error(msg);
-    };
-    // libxml2 speaks English; users get a German sentence, support gets its own words after it.
-    auto failParse = [&](const std::string& parserMessage, int line) -> std::shared_ptr<xmlDoc> {
-        std::string msg = "Die XML-Datei ist unvollständig oder beschädigt";
-        if (line > 0) msg += " (Zeile " + std::to_string(line) + ")";
-        msg += ".";
-        if (!parserMessage.empty()) msg += " Meldung des XML-Parsers: " + parserMessage;
-        throw Error(msg);
-    };
-    // UTF-16 and UTF-32 are read as UTF-8, so the declared encoding no longer applies.
-    int options = kParseOptions;
-    const std::optional<std::string> wide = WideXmlToUtf8(bytes);
-    if (wide) {
-        bytes = {reinterpret_cast<const std::uint8_t*>(wide->data()), wide->size()};
-        options |= XML_PARSE_IGNORE_ENC;
-    }
-    // libxml2 takes the buffer size as int.
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("Datei zu groß", 0);
-    if (const auto finding = FindOversizedMarkup(bytes))
-        return fail(finding->Reason, finding->Line);
-
-    // Files declared as windows-1252 or cp850 need decoders libxml2 lacks without iconv.
-    platform::RegisterXmlCodePages();
-    std::unique_ptr<xmlParserCtxt, TCtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt) throw std::bad_alloc();
-    TParseErrors errors;
-    ctxt->_private = &errors;
-    ctxt->sax->serror = &OnXmlError;
-    ctxt->userData = ctxt.get();
-
-    xmlDocPtr raw =
-        xmlCtxtReadMemory(ctxt.get(), reinterpret_cast<const char*>(bytes.data()),
-                          static_cast<int>(bytes.size()), name.c_str(), nullptr, options);
-    std::shared_ptr<xmlDoc> doc(raw, [](xmlDoc* d) {
-        if (d) xmlFreeDoc(d);
-    });
-    if (!doc || !ctxt->wellFormed) {
-        if (!errors.FirstFatal.empty()) return failParse(errors.FirstFatal, errors.FatalLine);
-        if (!errors.FirstError.empty()) return failParse(errors.FirstError, errors.ErrorLine);
-        return failParse({}, 0);
-    }
-    // Text from the file's own entity declarations is part of the bill.
-    if (const auto finding = ExpandInternalEntities(doc.get()))
-        return fail(finding->Reason, finding->Line);
-    return doc;
+bool IsAnyElementNamed(const xmlNode* node, std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](std::string_view n) { return IsElementNamed(node, n); });
 }
 
 } // namespace
@@ -258,21 +171,91 @@ std::unique_ptr<TGaebDoc> TXmlLoader::Load(std::u16string_view fileName) {
 
 std::unique_ptr<TGaebDoc> TXmlLoader::LoadBytes(std::span<const std::uint8_t> bytes,
                                                 std::u16string_view fileName) {
-    FDoc = ParseXml(bytes, fileName);
-    const xmlNode* root = xmlDocGetRootElement(FDoc.get());
+    TXmlStream xml(bytes, fileName);
+    FKept.reset(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    if (!FKept) throw std::bad_alloc();
 
     // From here on the unique_ptr frees the half-built document if anything throws.
     auto doc = std::make_unique<TGaebDoc>();
     doc->FileFormat = gfXml;
-    doc->XmlDoc = FDoc;
-    if (root && root->ns) doc->XmlNamespace = FromXmlChars(root->ns->href);
     doc->SourceFormat = u"GAEB DA XML";
-    ReadHeader(*doc, root);
+    if (xml.MoveToRoot()) ReadRoot(xml, *doc);
+    xml.Finish();
+    FRefs.Resolve();
+    ReadHeader(*doc, xmlDocGetRootElement(FKept.get()));
+    FKept.reset();
     return doc;
 }
 
 int TXmlLoader::LevelLen(std::size_t n) const {
     return n < FLens.size() ? FLens[n] : 0;
+}
+
+xmlNode* TXmlLoader::Keep(const xmlNode* element, xmlNode* parent, bool withContent) {
+    xmlNode* copy = xmlDocCopyNode(const_cast<xmlNode*>(element), FKept.get(), withContent ? 1 : 2);
+    if (!copy) throw std::bad_alloc();
+    if (parent)
+        xmlAddChild(parent, copy);
+    else
+        xmlDocSetRootElement(FKept.get(), copy);
+    return copy;
+}
+
+void TXmlLoader::KeepWhole(TXmlStream& xml, xmlNode* parent) {
+    Keep(xml.Expand(), parent, true);
+    xml.Skip();
+}
+
+// The bill's body is read as it streams past; everything else is kept whole, for the header
+// once the file is through. Only the first award, its first BoQ and that one's first body are
+// read, as the header's look-ups find the first of each.
+void TXmlLoader::ReadRoot(TXmlStream& xml, TGaebDoc& doc) {
+    const xmlNode* root = xml.StartTag();
+    if (root->ns) doc.XmlNamespace = FromXmlChars(root->ns->href);
+    xmlNode* keptRoot = Keep(root, nullptr, false);
+    bool awardSeen = false;
+    xml.ForEachChild([&] {
+        const xmlNode* c = xml.Current();
+        if (!IsElementNamed(c, "Award")) return KeepWhole(xml, keptRoot);
+        if (awardSeen) return xml.Skip();
+        awardSeen = true;
+        xmlNode* keptAward = Keep(xml.StartTag(), keptRoot, false);
+        bool boqSeen = false;
+        xml.ForEachChild([&] {
+            if (!IsElementNamed(xml.Current(), "BoQ")) return KeepWhole(xml, keptAward);
+            if (boqSeen) return xml.Skip();
+            boqSeen = true;
+            const xmlNode* boq = xml.StartTag();
+            doc.BoQId = AttrText(boq, u"ID");
+            ReadBoQ(xml, doc, Keep(boq, keptAward, false));
+        });
+    });
+}
+
+void TXmlLoader::ReadBoQ(TXmlStream& xml, TGaebDoc& doc, xmlNode* keptBoQ) {
+    bool bodySeen = false;
+    xml.ForEachChild([&] {
+        if (!IsElementNamed(xml.Current(), "BoQBody")) return KeepWhole(xml, keptBoQ);
+        if (bodySeen) return xml.Skip();
+        bodySeen = true;
+        // The breakdown stands in BoQInfo before the body; the numbers are padded by it.
+        ReadBreakdown(FindChild(keptBoQ, u"BoQInfo"));
+        WalkBody(xml, u"", 0, nullptr, doc.Items);
+    });
+}
+
+void TXmlLoader::ReadBreakdown(const xmlNode* boqInfo) {
+    FBreakdownRead = true;
+    if (!boqInfo) return;
+    for (const xmlNode* c = boqInfo->children; c; c = c->next) {
+        if (!IsElementNamed(c, "BoQBkdn")) continue;
+        const auto type = ChildText(c, u"Type");
+        const int len = ReadOZLevelLength(ChildText(c, u"Length"));
+        if (SameTextAscii(type, u"BoQLevel"))
+            FLens.push_back(len);
+        else if (SameTextAscii(type, u"Item"))
+            FItemLen = len;
+    }
 }
 
 void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
@@ -292,14 +275,12 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
     if (!awardCur.empty()) doc.Waehrung = awardCur;
 
     const xmlNode* own = FindChild(award, u"OWN");
-    doc.XmlOwnRaw = NodeXml(own);
     doc.VergNr = ChildText(own, u"AwardNo");
     if (const xmlNode* addr = FindChild(own, u"Address")) doc.AGAdresse = AddressLines(addr);
 
     if (award) {
         for (const xmlNode* c = award->children; c; c = c->next) {
             if (!IsElementNamed(c, "AddText")) continue;
-            doc.XmlAddTextRaw += NodeXml(c);
             const xmlNode* detail = FindChild(c, u"DetailAddText");
             AppendParaBlock(doc.Vorbemerkungen, MarkupToParas(detail ? detail : c));
         }
@@ -310,89 +291,103 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
     doc.LVBez = ChildText(boqInfo, u"LblBoQ");
     if (const auto date = ChildText(boqInfo, u"Date"); !IsPlaceholderDate(date))
         doc.LVDatum = FormatIsoDate(date);
-    if (boqInfo) {
-        for (const xmlNode* c = boqInfo->children; c; c = c->next) {
-            if (!IsElementNamed(c, "BoQBkdn")) continue;
-            const auto type = ChildText(c, u"Type");
-            const int len = ReadOZLevelLength(ChildText(c, u"Length"));
-            if (SameTextAscii(type, u"BoQLevel"))
-                FLens.push_back(len);
-            else if (SameTextAscii(type, u"Item"))
-                FItemLen = len;
-        }
-    }
+    if (!FBreakdownRead) ReadBreakdown(boqInfo);
     doc.Lens = FLens;
     doc.Lens.push_back(FItemLen);
 
     ReadAwardData(doc, award);
-
-    WalkBody(FindPath(award, {u"BoQ", u"BoQBody"}), u"", 0, nullptr, doc.Items);
-    FRefs.Resolve();
-    FinishXmlMoney(doc, boqInfo);
+    FinishXmlMoney(doc, boqInfo, FMarkupTargets);
 }
 
 TGaebItem& TXmlLoader::NewItem(TGaebItemKind kind, const xmlNode* element, TGaebItem* parentItem,
                                std::vector<std::unique_ptr<TGaebItem>>& list) {
     auto& item = *list.emplace_back(std::make_unique<TGaebItem>(kind));
     item.Parent = parentItem;
-    // Shares ownership of the whole DOM, so the element lives as long as the item.
-    item.XmlSource = std::shared_ptr<xmlNode>(FDoc, const_cast<xmlNode*>(element));
+    item.SourceId = AttrText(element, u"ID");
+    item.RNoPart = AttrText(element, u"RNoPart");
+    item.RNoIndex = AttrText(element, u"RNoIndex");
+    FMarkupTargets.AddItem(item);
     return item;
 }
 
-void TXmlLoader::WalkBody(const xmlNode* body, std::u16string_view parentOZ, std::size_t level,
+void TXmlLoader::WalkBody(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
                           TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list) {
-    if (!body) return;
-    for (const xmlNode* c = body->children; c; c = c->next) {
+    xml.ForEachChild([&] {
+        const xmlNode* c = xml.Current();
         if (IsElementNamed(c, "BoQCtgy")) {
-            auto& area = NewItem(gkBereich, c, parentItem, list);
-            area.OZ = JoinOZ(parentOZ, PadDigits(AttrText(c, u"RNoPart"), LevelLen(level)));
-            const xmlNode* label = FindChild(c, u"LblTx");
-            area.Kurztext = ParasToPlainText(MarkupToParas(label));
-            area.KurztextOrig = area.Kurztext;
-            area.KurztextRaw = NodeXml(label);
-            ReadAreaMoney(area, c);
-            WalkBody(FindChild(c, u"BoQBody"), area.OZ, level + 1, &area, area.Children);
+            ReadCategory(xml, parentOZ, level, parentItem, list);
         } else if (IsElementNamed(c, "Itemlist")) {
-            for (const xmlNode* e = c->children; e; e = e->next) {
+            xml.ForEachChild([&] {
+                const xmlNode* e = xml.Current();
                 // A surcharge position is a position of its own.
-                if (IsElementNamed(e, "Item") || IsElementNamed(e, "MarkupItem"))
-                    ReadItem(e, parentOZ, parentItem, list);
+                if (IsAnyElementNamed(e, {"Item", "MarkupItem"}))
+                    ReadItem(xml.Expand(), parentOZ, parentItem, list);
                 else if (IsElementNamed(e, "Remark"))
-                    ReadRemark(e, parentItem, list);
+                    ReadRemark(xml.Expand(), parentItem, list);
                 else if (IsElementNamed(e, "PerfDescr"))
-                    ReadPerformance(e, parentItem, list);
-            }
-        } else if (IsElementNamed(c, "Remark")) {
+                    ReadPerformance(xml.Expand(), parentItem, list);
+                xml.Skip();
+            });
+        } else {
             // Remarks standing between areas; some bills hold their whole preliminary
             // conditions there.
-            ReadRemark(c, parentItem, list);
-        } else if (IsElementNamed(c, "PerfDescr")) {
-            ReadPerformance(c, parentItem, list);
+            if (IsElementNamed(c, "Remark"))
+                ReadRemark(xml.Expand(), parentItem, list);
+            else if (IsElementNamed(c, "PerfDescr"))
+                ReadPerformance(xml.Expand(), parentItem, list);
+            xml.Skip();
         }
-    }
+    });
+}
+
+void TXmlLoader::ReadCategory(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
+                              TGaebItem* parentItem,
+                              std::vector<std::unique_ptr<TGaebItem>>& list) {
+    const xmlNode* category = xml.StartTag();
+    auto& area = NewItem(gkBereich, category, parentItem, list);
+    area.OZ = JoinOZ(parentOZ, PadDigits(AttrText(category, u"RNoPart"), LevelLen(level)));
+    // The label, the totals (which follow the body) and the alternative group are kept
+    // until the category is through.
+    std::unique_ptr<xmlNode, TNodeFree> kept(
+        xmlDocCopyNode(const_cast<xmlNode*>(category), FKept.get(), 2));
+    if (!kept) throw std::bad_alloc();
+    bool bodySeen = false;
+    xml.ForEachChild([&] {
+        const xmlNode* c = xml.Current();
+        if (IsElementNamed(c, "BoQBody") && !bodySeen) {
+            bodySeen = true;
+            WalkBody(xml, area.OZ, level + 1, &area, area.Children);
+        } else if (IsAnyElementNamed(c, {"LblTx", "Totals", "ALNBGroupNo", "ALNBSerNo"})) {
+            KeepWhole(xml, kept.get());
+        } else {
+            xml.Skip();
+        }
+    });
+    area.Kurztext = ParasToPlainText(MarkupToParas(FindChild(kept.get(), u"LblTx")));
+    area.KurztextOrig = area.Kurztext;
+    ReadAreaMoney(area, kept.get());
 }
 
 void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,
                           TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list) {
     auto& item = NewItem(gkPosition, element, parentItem, list);
-    item.OZ = JoinOZ(parentOZ, PadDigits(AttrText(element, u"RNoPart"), FItemLen)) +
-              AttrText(element, u"RNoIndex");
+    item.OZ = JoinOZ(parentOZ, PadDigits(item.RNoPart, FItemLen)) + item.RNoIndex;
     item.HasMenge = ReadBillAmount(ChildText(element, u"Qty"), dmPoint, u"Menge", item, item.Menge);
     item.HasEP =
         ReadBillAmount(ChildText(element, u"UP"), dmPoint, u"Einheitspreis", item, item.EP);
     item.HasGP = ReadBillAmount(ChildText(element, u"IT"), dmPoint, u"Gesamtbetrag", item, item.GP);
     item.ME = ChildText(element, u"QU");
 
-    item.BedarfRaw = ChildText(element, u"Provis");
-    if (SameTextAscii(item.BedarfRaw, u"WithoutTotal")) {
+    const std::u16string provisional = ChildText(element, u"Provis");
+    if (SameTextAscii(provisional, u"WithoutTotal")) {
         item.Bedarf = u"Bedarfsposition ohne GB";
         item.Excluded = true;
-    } else if (item.BedarfRaw == u"WithTotal") {
+    } else if (provisional == u"WithTotal") {
         item.Bedarf = u"Bedarfsposition mit GB";
     }
 
     ReadItemMoney(item, element);
+    FMarkupTargets.ReadMarkupItem(element, item);
     ReadItemTexts(element, item);
     FRefs.AddItem(element, item);
     FRefs.ReadItemReferences(element, item);

@@ -1,8 +1,10 @@
 #pragma once
-// GAEB DA XML (X81-X86) into a bill of quantities, on libxml2's DOM. The document keeps the
-// DOM alive: TGaebDoc::XmlDoc owns it, every item's XmlSource shares that ownership.
+// GAEB DA XML (X81-X86) into a bill of quantities. The file streams past once; each item,
+// remark and header block is read from its own small DOM subtree, which is gone when the
+// next one is read, so that memory holds the bill, not the file's tree.
 
 #include "model/gaeb_doc.h"
+#include "readers/xml_prices.h"
 #include "readers/xml_texts.h"
 
 #include <libxml/tree.h>
@@ -22,7 +24,8 @@ namespace varnet {
 const xmlNode* FindChild(const xmlNode* node, std::u16string_view name);
 const xmlNode* FindPath(const xmlNode* node, std::initializer_list<std::u16string_view> names);
 // Text and CDATA content of the node and everything below it, without separators.
-// Internal entities are already in place when the document is loaded; external ones refuse it.
+// Internal entities are put in place in each part before it is read; external ones refuse the
+// file.
 std::u16string NodeText(const xmlNode* node);
 std::u16string ChildText(const xmlNode* node, std::u16string_view name);
 // The attribute's value trimmed; the attribute name matches exactly.
@@ -38,6 +41,8 @@ std::u16string FormatIsoDate(std::u16string_view s);
 std::u16string PadDigits(std::u16string_view s, int len);
 std::u16string JoinOZ(std::u16string_view parent, std::u16string_view own);
 
+class TXmlStream;
+
 class TXmlLoader {
   public:
     // Reads the whole file (other writers denied) and parses it from memory.
@@ -48,10 +53,24 @@ class TXmlLoader {
                                         std::u16string_view fileName);
 
   private:
+    struct TDocFree {
+        void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+    };
+
     int LevelLen(std::size_t n) const;
+    // Copies the element into FKept below parent (as root without one); its content too
+    // when withContent.
+    xmlNode* Keep(const xmlNode* element, xmlNode* parent, bool withContent);
+    // Keeps the current element with its content and moves behind it.
+    void KeepWhole(TXmlStream& xml, xmlNode* parent);
+    void ReadRoot(TXmlStream& xml, TGaebDoc& doc);
+    void ReadBoQ(TXmlStream& xml, TGaebDoc& doc, xmlNode* keptBoQ);
+    void ReadBreakdown(const xmlNode* boqInfo);
     void ReadHeader(TGaebDoc& doc, const xmlNode* root);
-    void WalkBody(const xmlNode* body, std::u16string_view parentOZ, std::size_t level,
+    void WalkBody(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
                   TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list);
+    void ReadCategory(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
+                      TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list);
     void ReadItem(const xmlNode* item, std::u16string_view parentOZ, TGaebItem* parentItem,
                   std::vector<std::unique_ptr<TGaebItem>>& list);
     void ReadRemark(const xmlNode* remark, TGaebItem* parentItem,
@@ -63,8 +82,12 @@ class TXmlLoader {
 
     std::vector<int> FLens;
     int FItemLen = 0;
-    std::shared_ptr<xmlDoc> FDoc; // the DOM being walked; items alias it
+    bool FBreakdownRead = false;
+    // Copies of everything outside the bill's body (the header blocks), read once the file
+    // is through; small next to the body.
+    std::unique_ptr<xmlDoc, TDocFree> FKept;
     TXmlReferences FRefs;
+    TMarkupTargets FMarkupTargets;
 };
 
 } // namespace varnet

@@ -5,7 +5,6 @@
 #include "readers/xml_loader.h"
 
 #include <string>
-#include <unordered_map>
 
 namespace varnet {
 
@@ -59,29 +58,6 @@ std::u16string AlternativeLabel(std::u16string_view noun, std::u16string_view gr
     return u"Grund" + std::u16string(noun) + u" zu Gruppe " + std::u16string(group);
 }
 
-using TItemsById = std::unordered_map<std::u16string, const TGaebItem*>;
-
-void CollectIds(const std::vector<std::unique_ptr<TGaebItem>>& list, TItemsById& byId) {
-    for (const auto& item : list) {
-        const auto id = AttrText(item->XmlSource.get(), u"ID");
-        if (!id.empty()) byId.emplace(id, item.get());
-        CollectIds(item->Children, byId);
-    }
-}
-
-void LinkTargets(const std::vector<std::unique_ptr<TGaebItem>>& list, const TItemsById& byId) {
-    for (const auto& item : list) {
-        LinkTargets(item->Children, byId);
-        if (item->MarkupType != mtListInSubQty) continue;
-        const xmlNode* sub = FindChild(item->XmlSource.get(), u"MarkupSubQty");
-        for (const xmlNode* c = sub ? sub->children : nullptr; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE || LocalNameLower(c) != "refitem") continue;
-            auto it = byId.find(AttrText(c, u"IDRef"));
-            if (it != byId.end()) item->MarkupTargets.push_back(it->second);
-        }
-    }
-}
-
 } // namespace
 
 void ReadItemMoney(TGaebItem& item, const xmlNode* element) {
@@ -128,7 +104,7 @@ void ReadAreaMoney(TGaebItem& area, const xmlNode* category) {
     }
 }
 
-void FinishXmlMoney(TGaebDoc& doc, const xmlNode* boqInfo) {
+void FinishXmlMoney(TGaebDoc& doc, const xmlNode* boqInfo, TMarkupTargets& targets) {
     ReadTotals(doc.StoredTotals, FindChild(boqInfo, u"Totals"));
     if (doc.StoredTotals.VatPercent) {
         doc.UStSatz = *doc.StoredTotals.VatPercent;
@@ -137,10 +113,29 @@ void FinishXmlMoney(TGaebDoc& doc, const xmlNode* boqInfo) {
         doc.UStSatz = doc.StoredTotals.VatParts.front().Percent;
         doc.HasVatRate = true;
     }
-    TItemsById byId;
-    CollectIds(doc.Items, byId);
-    LinkTargets(doc.Items, byId);
+    targets.Link();
     ResolveMarkupBases(doc);
+}
+
+void TMarkupTargets::AddItem(const TGaebItem& item) {
+    if (!item.SourceId.empty()) FItems.emplace(item.SourceId, &item);
+}
+
+void TMarkupTargets::ReadMarkupItem(const xmlNode* element, TGaebItem& item) {
+    if (item.MarkupType != mtListInSubQty) return;
+    std::vector<std::u16string> ids;
+    const xmlNode* sub = FindChild(element, u"MarkupSubQty");
+    for (const xmlNode* c = sub ? sub->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && LocalNameLower(c) == "refitem")
+            ids.push_back(AttrText(c, u"IDRef"));
+    FNamed.emplace_back(&item, std::move(ids));
+}
+
+void TMarkupTargets::Link() {
+    for (auto& [item, ids] : FNamed)
+        for (const auto& id : ids)
+            if (auto it = FItems.find(id); it != FItems.end())
+                item->MarkupTargets.push_back(it->second);
 }
 
 } // namespace varnet

@@ -54,9 +54,7 @@ void ReadDescriptionTexts(const xmlNode* description, TGaebItem& item) {
     if (!detail) detail = FindChild(description, u"DetailTxt");
     item.Kurztext = outline ? ParasToPlainText(MarkupToParas(OutlineMarkup(outline))) : u"";
     item.KurztextOrig = item.Kurztext;
-    item.KurztextRaw = NodeXml(outline);
     item.Langtext = MarkupToParas(detail);
-    item.LangtextRaw = NodeXml(detail);
 }
 
 void ReadItemTexts(const xmlNode* element, TGaebItem& item) {
@@ -87,7 +85,6 @@ void ReadPerformanceDescription(const xmlNode* element, TGaebItem& note) {
         if (!part.Kurztext.empty()) block.push_back(BoldPara(part.Kurztext));
         block.insert(block.end(), part.Langtext.begin(), part.Langtext.end());
         AppendParaBlock(note.Langtext, block);
-        note.LangtextRaw += part.LangtextRaw;
     }
 }
 

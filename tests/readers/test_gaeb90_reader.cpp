@@ -134,7 +134,12 @@ TEST(Gaeb90Reader, PricedAwardInCodePage850WithCrLf) {
         EXPECT_EQ(ToUtf8(p.Bedarf), w.Bedarf);
         EXPECT_EQ(ToUtf8(p.PosLabel), w.PosLabel);
         EXPECT_EQ(p.Excluded, w.Excluded);
+        // The position's own segment of the OZ, as the XML reader gives its RNoPart.
+        EXPECT_EQ(ToUtf8(p.RNoPart), std::string(w.OZ).substr(6));
+        EXPECT_EQ(p.RNoIndex, u"");
+        EXPECT_EQ(p.SourceId, u"");
     }
+    EXPECT_EQ(items[2]->RNoPart, u"01"); // an area: its last segment
     EXPECT_EQ(LongText(*items[3]),
               "Oberboden abtragen und seitlich lagern,\nDicke in cm 30,\nRohre Ø 150 mm schützen.");
     // The bidder's empty complement is a line to write in.

@@ -95,6 +95,28 @@ struct TVatCase {
     std::vector<std::u16string> Checks; // the figures that differ, by name
 };
 
+// A surcharge may name positions further down the file and in other areas, areas too; of
+// two elements with one ID the first is meant.
+TEST(MoneyReaders, XmlSurchargeNamesPositionsAnywhereInTheFile) {
+    const auto doc = LoadXml(R"(<GAEB><Award><BoQ><BoQBody>
+ <BoQCtgy RNoPart="1"><BoQBody><Itemlist>
+  <MarkupItem RNoPart="1"><MarkupType>ListInSubQty</MarkupType><MarkupSubQty>
+   <RefItem IDRef="Z"/><RefItem IDRef="fehlt"/><RefItem IDRef="B2"/></MarkupSubQty>
+   <Markup>10</Markup></MarkupItem>
+ </Itemlist></BoQBody></BoQCtgy>
+ <BoQCtgy ID="B2" RNoPart="2"><BoQBody><Itemlist>
+  <Item ID="Z" RNoPart="1"><Qty>2</Qty><UP>50</UP></Item>
+  <Item ID="Z" RNoPart="2"><Qty>1</Qty><UP>7</UP></Item>
+ </Itemlist></BoQBody></BoQCtgy>
+</BoQBody></BoQ></Award></GAEB>)");
+    const TGaebItem& markup = *doc->Items.at(0)->Children.at(0);
+    const TGaebItem& area = *doc->Items.at(1);
+    ASSERT_EQ(markup.MarkupTargets.size(), 2u);
+    EXPECT_EQ(markup.MarkupTargets[0], area.Children.at(0).get());
+    EXPECT_EQ(markup.MarkupTargets[1], &area);
+    EXPECT_DOUBLE_EQ(markup.MarkupBase, 207.0); // 100 + the area's 107
+}
+
 TEST(MoneyReaders, XmlVatPartsGiveOneLinePerRateAndAreChecked) {
     const std::vector<TVatCase> cases = {
         {"one part as the bill's rate",

@@ -66,13 +66,14 @@ TEST(P2000Builder, FullBillItems) {
     EXPECT_EQ(area.Kind, gkBereich);
     EXPECT_EQ(area.OZ, u"01");
     EXPECT_EQ(area.Kurztext, u"Erdarbeiten");
-    EXPECT_EQ(area.KurztextRaw, u"{\\rtf1 Erd{\\b arbeiten}}");
     EXPECT_EQ(area.Source,
               tree->Child(u"GAEB")->Child(u"Vergabe")->Child(u"LV")->Child(u"LVBereich"));
+    // The record the area was read from keeps the values as written.
+    EXPECT_EQ(static_cast<const TP2Node*>(area.Source)->Val(u"Bez"), u"{\\rtf1 Erd{\\b arbeiten}}");
     ASSERT_EQ(area.Children.size(), 1u);
     const TGaebItem& sub = *area.Children[0];
     EXPECT_EQ(sub.OZ, u"01.02");
-    EXPECT_EQ(sub.OZRaw, u"0102");
+    EXPECT_EQ(static_cast<const TP2Node*>(sub.Source)->Val(u"OZ"), u"0102");
     EXPECT_EQ(sub.Parent, &area);
     ASSERT_EQ(sub.Children.size(), 4u);
 
@@ -94,7 +95,7 @@ TEST(P2000Builder, FullBillItems) {
     const TGaebItem& p2 = *sub.Children[1];
     EXPECT_EQ(p2.OZ, u"01.02.0020"); // a level written with a blank is padded
     EXPECT_EQ(p2.Kurztext, u"Eigener Kurztext");
-    EXPECT_EQ(p2.BedarfRaw, u"m");
+    EXPECT_EQ(Trim(static_cast<const TP2Node*>(p2.Source)->Val(u"Bedarf")), u"m");
     EXPECT_EQ(p2.Bedarf, u"Bedarfsposition mit GB");
     EXPECT_FALSE(p2.Excluded);
     EXPECT_FALSE(p2.HasEP);
@@ -110,7 +111,7 @@ TEST(P2000Builder, FullBillItems) {
     const TGaebItem& n2 = *sub.Children[3];
     EXPECT_EQ(n2.Kind, gkHinweis);
     EXPECT_EQ(n2.Kurztext, u"Hinweis kurz");
-    EXPECT_EQ(n2.LangtextRaw, u"Hinweis lang");
+    EXPECT_EQ(Render(n2.Langtext), "Hinweis lang");
 }
 
 TEST(P2000Builder, CharacterSetsOfFiles) {

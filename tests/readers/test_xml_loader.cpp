@@ -63,11 +63,7 @@ TEST(XmlLoader, ReadsTheHeader) {
 
     // DetailAddText alone counts; the second remark is whole; one empty paragraph between.
     EXPECT_EQ(ShowParas(doc->Vorbemerkungen), "Erste Bemerkung¶¶Zweite |b:Bemerkung");
-    EXPECT_NE(doc->XmlOwnRaw.find(u"<AwardNo>V-2024-17</AwardNo>"), std::u16string::npos);
-    EXPECT_TRUE(doc->XmlOwnRaw.starts_with(u"<OWN"));
-    EXPECT_TRUE(doc->XmlAddTextRaw.starts_with(u"<AddText>"));
-    EXPECT_NE(doc->XmlAddTextRaw.find(u"</AddText><AddText><p>Zweite"), std::u16string::npos);
-    EXPECT_NE(doc->XmlAddTextRaw.find(u"Überschrift"), std::u16string::npos);
+    EXPECT_EQ(doc->BoQId, u"LV-1");
 }
 
 TEST(XmlLoader, BuildsTheTreeWithNumbersPricesAndLabels) {
@@ -78,7 +74,8 @@ TEST(XmlLoader, BuildsTheTreeWithNumbersPricesAndLabels) {
     EXPECT_EQ(erd.OZ, u"01");
     EXPECT_EQ(erd.Kurztext, u"Erdarbeiten");
     EXPECT_EQ(erd.KurztextOrig, u"Erdarbeiten");
-    EXPECT_EQ(erd.KurztextRaw, u"<LblTx><p>Erd<b>arbeiten</b></p></LblTx>");
+    EXPECT_EQ(erd.SourceId, u"B-01");
+    EXPECT_EQ(erd.RNoPart, u"1");
     EXPECT_EQ(erd.Parent, nullptr);
     ASSERT_EQ(erd.Children.size(), 1u);
     const TGaebItem& aushub = *erd.Children[0];
@@ -117,12 +114,8 @@ TEST(XmlLoader, BuildsTheTreeWithNumbersPricesAndLabels) {
         EXPECT_EQ(it.PosLabel, e.label);
         EXPECT_EQ(it.Excluded, e.excluded);
         EXPECT_EQ(it.Parent, &aushub);
-        EXPECT_EQ(it.OZRaw, u"");
         EXPECT_EQ(it.Source, nullptr);
-        ASSERT_TRUE(it.XmlSource);
-        EXPECT_EQ(it.XmlSource->doc, doc->XmlDoc.get());
     }
-    EXPECT_EQ(aushub.Children[2]->BedarfRaw, u"withouttotal");
 
     const TGaebItem& remark = *aushub.Children[0];
     EXPECT_EQ(ShowParas(remark.Langtext), "Hinweis zum Aushub");
@@ -138,10 +131,14 @@ TEST(XmlLoader, BuildsTheTreeWithNumbersPricesAndLabels) {
     EXPECT_DOUBLE_EQ(pos.GP, 125.0);
     EXPECT_EQ(pos.Kurztext, u"Boden ausheben");
     EXPECT_EQ(pos.KurztextOrig, u"Boden ausheben");
-    EXPECT_TRUE(pos.KurztextRaw.starts_with(u"<OutlineText><OutlTxt>"));
     EXPECT_EQ(ShowParas(pos.Langtext), "Boden l?sen,¶b:laden| und abfahren.");
-    EXPECT_TRUE(pos.LangtextRaw.starts_with(u"<DetailTxt>"));
-    EXPECT_NE(pos.LangtextRaw.find(u"lösen"), std::u16string::npos);
+    // Where the position stands in the file, for answers that refer to it.
+    EXPECT_EQ(pos.SourceId, u"P-0010");
+    EXPECT_EQ(pos.RNoPart, u"10");
+    EXPECT_EQ(pos.RNoIndex, u"A");
+    EXPECT_EQ(aushub.Children[2]->SourceId, u"");
+    EXPECT_EQ(aushub.Children[2]->RNoPart, u"A1");
+    EXPECT_EQ(aushub.Children[2]->RNoIndex, u"");
 
     // A decimal comma, letters or blanks are no numbers here.
     const TGaebItem& bad = *aushub.Children[8];
@@ -154,17 +151,6 @@ TEST(XmlLoader, BuildsTheTreeWithNumbersPricesAndLabels) {
     // A1 has a quantity but no price.
     EXPECT_DOUBLE_EQ(doc->Total(), 125.0);
     EXPECT_TRUE(doc->HasPrices());
-}
-
-TEST(XmlLoader, ItemsKeepTheDomAliveAfterTheDocumentGoes) {
-    std::shared_ptr<xmlNode> source;
-    {
-        auto doc = LoadXmlFile(Fixture("bill_small.x83"));
-        source = doc->Items[0]->Children[0]->Children[1]->XmlSource;
-    }
-    // The document and its items are gone; the element and its DOM are still readable.
-    EXPECT_EQ(AttrText(source.get(), u"RNoPart"), u"10");
-    EXPECT_EQ(ChildText(source.get(), u"QU"), u"m3");
 }
 
 TEST(XmlLoader, PrefixedLowerCaseNamesOnOneLine) {
@@ -195,7 +181,7 @@ TEST(XmlLoader, FileWithoutAwardHasOnlyHeaderData) {
     EXPECT_EQ(doc->XmlNamespace, u"");
     EXPECT_TRUE(doc->Items.empty());
     EXPECT_TRUE(doc->AGAdresse.empty());
-    EXPECT_EQ(doc->XmlOwnRaw, u"");
+    EXPECT_EQ(doc->BoQId, u"");
     EXPECT_EQ(doc->Lens, (std::vector<int>{0}));
 }
 
@@ -248,6 +234,40 @@ TEST(XmlLoader, PositionsAndNotesLandBesideSiblingAreas) {
     EXPECT_EQ(doc->Items[3]->OZ, u""); // no number at all
 }
 
+// The body streams past while the header blocks are kept: what stands after the BoQ, or
+// after the award, is read all the same; only the first award, BoQ and body count, and an
+// area's totals and label may follow its body.
+TEST(XmlLoader, HeaderBlocksInAnyPlaceAndOnlyTheFirstBody) {
+    auto doc = LoadString(
+        "<GAEB><Award><DP>83</DP><BoQ ID=\"Q1\"><BoQInfo><Name>LV</Name>" + Level("BoQLevel", "2") +
+        Level("Item", "3") +
+        "<Totals><Total>10.00</Total></Totals></BoQInfo><BoQBody>"
+        "<BoQCtgy ID=\"C1\" RNoPart=\"1\"><BoQBody><Itemlist><Item RNoPart=\"1\"><Qty>1</Qty>"
+        "<UP>10</UP></Item></Itemlist></BoQBody><Totals><Total>10.00</Total></Totals>"
+        "<LblTx>Nach dem Inhalt</LblTx></BoQCtgy></BoQBody>"
+        "<BoQBody><BoQCtgy RNoPart=\"8\"/></BoQBody></BoQ>"
+        "<BoQ ID=\"Q2\"><BoQBody><BoQCtgy RNoPart=\"9\"/></BoQBody></BoQ>"
+        "<OWN><AwardNo>V-9</AwardNo></OWN><AddText><p>Nach dem LV</p></AddText></Award>"
+        "<Award><DP>84</DP><BoQ><BoQBody><BoQCtgy RNoPart=\"7\"/></BoQBody></BoQ></Award>"
+        "<PrjInfo><NamePrj>Zuletzt</NamePrj></PrjInfo></GAEB>");
+    EXPECT_EQ(doc->DP, u"83");
+    EXPECT_EQ(doc->BoQId, u"Q1");
+    EXPECT_EQ(doc->LVName, u"LV");
+    EXPECT_EQ(doc->VergNr, u"V-9");
+    EXPECT_EQ(ShowParas(doc->Vorbemerkungen), "Nach dem LV");
+    EXPECT_EQ(doc->PrjName, u"Zuletzt");
+    EXPECT_EQ(doc->StoredTotals.Total, 10.0);
+    ASSERT_EQ(doc->Items.size(), 1u);
+    const TGaebItem& area = *doc->Items[0];
+    EXPECT_EQ(area.OZ, u"01");
+    EXPECT_EQ(area.SourceId, u"C1");
+    EXPECT_EQ(area.Kurztext, u"Nach dem Inhalt");
+    EXPECT_EQ(area.StoredTotals.Total, 10.0);
+    ASSERT_EQ(area.Children.size(), 1u);
+    EXPECT_EQ(area.Children[0]->OZ, u"01.001");
+    EXPECT_EQ(area.Children[0]->Parent, &area);
+}
+
 TEST(XmlLoader, RefusesXmlThatIsNotWellFormed) {
     try {
         LoadString("<GAEB><Award>\n<DP>83</Award></GAEB>");
@@ -261,6 +281,9 @@ TEST(XmlLoader, RefusesXmlThatIsNotWellFormed) {
     }
     EXPECT_THROW(LoadString(""), Error);
     EXPECT_THROW(LoadString("<GAEB>"), Error);
+    // Damage behind the root element counts as much as damage inside it.
+    EXPECT_THROW(LoadString("<GAEB/><GAEB/>"), Error);
+    EXPECT_THROW(LoadString("<GAEB/>\n<!-- offen"), Error);
     EXPECT_THROW(LoadString("<?xml version=\"1.0\" encoding=\"no-such-enc\"?><GAEB/>"), Error);
 }
 

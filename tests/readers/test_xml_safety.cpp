@@ -3,6 +3,7 @@
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "readers/load_document.h"
+#include "readers/xml_entities.h"
 #include "readers/xml_loader.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,10 @@ TEST(XmlSafety, NestedEntitiesDoNotExpand) {
         auto doc = LoadDocument(Fixture("billion_laughs.x83"));
         EXPECT_LT(doc->PrjName.size(), 100u);
         EXPECT_LT(ParasToPlainText(doc->Vorbemerkungen).size(), 100u);
-        EXPECT_LT(doc->XmlAddTextRaw.size(), 1000u);
+        for (const auto& item : doc->Items) { // from an attribute and from content
+            EXPECT_LT(item->OZ.size(), 100u);
+            EXPECT_LT(item->Kurztext.size(), 100u);
+        }
     } catch (const Error& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("Die XML-Datei")) << e.what();
     }
@@ -137,13 +141,40 @@ TEST(XmlSafety, InternalEntitiesAreExpanded) {
         " <!ENTITY leer \"\">\n <!ENTITY nr \"7\">\n]>\n"
         "<GAEB><PrjInfo><NamePrj>&gruss;</NamePrj><LblPrj>a&leer;b&leer;</LblPrj></PrjInfo>"
         "<Award><AddText><p>A &fett; B</p></AddText><BoQ><BoQBody><BoQCtgy RNoPart=\"&nr;\">"
-        "<LblTx>Titel &nr;</LblTx></BoQCtgy></BoQBody></BoQ></Award></GAEB>");
+        "<LblTx>Titel &nr;</LblTx><BoQBody><Itemlist><Item RNoPart=\"&nr;\"><Qty>&nr;</Qty>"
+        "<Description><CompleteText><DetailTxt><p>&gruss;</p></DetailTxt></CompleteText>"
+        "</Description></Item></Itemlist></BoQBody></BoQCtgy></BoQBody></BoQ></Award></GAEB>");
     EXPECT_EQ(doc->PrjName, u"Bau M\u00FCller & S\u00F6hne GmbH");
     EXPECT_EQ(doc->PrjBez, u"ab");
     EXPECT_EQ(ParasToPlainText(doc->Vorbemerkungen), u"A fett B");
     ASSERT_EQ(doc->Items.size(), 1u);
     EXPECT_EQ(doc->Items[0]->OZ, u"7");
     EXPECT_EQ(doc->Items[0]->Kurztext, u"Titel 7");
+    ASSERT_EQ(doc->Items[0]->Children.size(), 1u);
+    const TGaebItem& pos = *doc->Items[0]->Children[0];
+    EXPECT_EQ(pos.OZ, u"7.7");
+    EXPECT_EQ(pos.Menge, 7.0);
+    EXPECT_EQ(ParasToPlainText(pos.Langtext), u"Bau M\u00FCller & S\u00F6hne GmbH");
+}
+
+// The bound on replaced text holds for the whole file, not for each block read: many
+// positions that each stay below it together exceed it.
+TEST(XmlSafety, ReplacedTextIsBoundedOverTheWholeFile) {
+    const std::size_t entityBytes = kMaxEntityTextBytes / 8;
+    std::string xml = "<!DOCTYPE GAEB [<!ENTITY gross \"" + std::string(entityBytes, 'x') +
+                      "\">]>\n<GAEB><Award><BoQ><BoQBody><Itemlist>";
+    for (int i = 0; i < 9; ++i)
+        xml += "<Item><Description><CompleteText><DetailTxt><p>&gross;</p></DetailTxt>"
+               "</CompleteText></Description></Item>\n";
+    xml += "</Itemlist></BoQBody></BoQ></Award></GAEB>";
+    try {
+        (void)LoadXml(xml);
+        ADD_FAILURE() << "loaded";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Die XML-Datei \"entitaeten.x83\" kann nicht gelesen werden: die Entit\u00E4t "
+                  "\"gross\" vervielf\u00E4ltigt den Text \u00FCber jedes Ma\u00DF (Zeile 10)");
+    }
 }
 
 TEST(XmlSafety, EntitiesThatCannotBeExpandedRefuseTheFile) {
