@@ -5,8 +5,6 @@
 #include "readers/load_document.h"
 #include "report/export_report.h"
 
-#include <libxml/tree.h>
-
 #include <map>
 #include <unordered_set>
 
@@ -15,15 +13,6 @@ namespace varnet {
 namespace {
 
 using TItemList = std::vector<std::unique_ptr<TGaebItem>>;
-
-std::u16string IdOf(const TGaebItem& item) {
-    if (!item.XmlSource) return {};
-    xmlChar* v = xmlGetProp(item.XmlSource.get(), reinterpret_cast<const xmlChar*>("ID"));
-    if (v == nullptr) return {};
-    std::u16string id = FromUtf8(reinterpret_cast<const char*>(v));
-    xmlFree(v);
-    return id;
-}
 
 void CollectPositions(TItemList& list, std::vector<TGaebItem*>& out) {
     for (auto& item : list) {
@@ -70,7 +59,7 @@ TTenderMatch PrintWithTender(std::u16string_view bidFile, std::u16string_view te
 
     std::map<std::u16string, TGaebItem*> byId, byOZ;
     for (TGaebItem* p : tenderPositions) {
-        if (const std::u16string id = IdOf(*p); !id.empty()) byId.emplace(id, p);
+        if (!p->SourceId.empty()) byId.emplace(p->SourceId, p);
         byOZ.emplace(p->OZ, p);
     }
     TTenderMatch match;
@@ -78,7 +67,7 @@ TTenderMatch PrintWithTender(std::u16string_view bidFile, std::u16string_view te
     for (const TGaebItem* b : bidPositions) {
         TGaebItem* t = nullptr;
         // The ID where both carry it and it agrees with the OZ; else the OZ alone.
-        if (auto it = byId.find(IdOf(*b)); it != byId.end() && it->second->OZ == b->OZ)
+        if (auto it = byId.find(b->SourceId); it != byId.end() && it->second->OZ == b->OZ)
             t = it->second;
         else if (auto jt = byOZ.find(b->OZ); jt != byOZ.end())
             t = jt->second;

@@ -28,15 +28,6 @@ struct TBufferFree {
     void operator()(xmlBuffer* b) const { xmlBufferFree(b); }
 };
 
-std::string Attribute(const xmlNode* node, const char* name) {
-    if (node == nullptr) return {};
-    xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (v == nullptr) return {};
-    std::string s(reinterpret_cast<const char*>(v));
-    xmlFree(v);
-    return s;
-}
-
 // The last part of a dotted OZ: an area's or a position's own number.
 std::u16string LastPart(std::u16string_view oz) {
     const std::size_t dot = oz.rfind(u'.');
@@ -158,41 +149,17 @@ class TX84Writer {
         End();
     }
 
-    static const xmlNode* Child(const xmlNode* parent, const char* name) {
-        for (const xmlNode* c = parent ? parent->children : nullptr; c; c = c->next)
-            if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, X(name)) == 0) return c;
-        return nullptr;
-    }
-
-    // The tender's BoQ element, for an XML tender.
-    const xmlNode* SourceBoQ() const {
-        if (FDoc.FileFormat != gfXml || !FDoc.XmlDoc) return nullptr;
-        return Child(Child(xmlDocGetRootElement(FDoc.XmlDoc.get()), "Award"), "BoQ");
-    }
-
-    std::string BoQId() const {
-        const std::string id = Attribute(SourceBoQ(), "ID");
-        return id.empty() ? "BoQ_1" : id;
-    }
+    std::string BoQId() const { return FDoc.BoQId.empty() ? "BoQ_1" : ToUtf8(FDoc.BoQId); }
 
     // An XML tender's breakdown as it stands, its index and lot levels included.
     bool CopyBreakdown() {
-        const xmlNode* info = Child(SourceBoQ(), "BoQInfo");
-        bool any = false;
-        for (const xmlNode* c = info ? info->children : nullptr; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE || xmlStrcmp(c->name, X("BoQBkdn")) != 0) continue;
-            any = true;
+        for (const TBreakdownLevel& level : FDoc.Breakdown) {
             Start("BoQBkdn");
-            for (const xmlNode* part = c->children; part; part = part->next) {
-                if (part->type != XML_ELEMENT_NODE) continue;
-                xmlChar* text = xmlNodeGetContent(part);
-                const std::string value = text ? reinterpret_cast<const char*>(text) : "";
-                xmlFree(text);
-                Text(reinterpret_cast<const char*>(part->name), value);
-            }
+            for (const TBreakdownPart& part : level)
+                Text(ToUtf8(part.Element).c_str(), ToUtf8(part.Value));
             End();
         }
-        return any;
+        return !FDoc.Breakdown.empty();
     }
 
     void WriteBoQInfo() {
@@ -245,16 +212,15 @@ class TX84Writer {
     }
 
     std::string IdOf(const TGaebItem& item) {
-        const std::string id = Attribute(item.XmlSource.get(), "ID");
-        if (!id.empty()) return id;
+        if (!item.SourceId.empty()) return ToUtf8(item.SourceId);
         return "VN" + std::to_string(++FNextId);
     }
 
     void Numbering(const TGaebItem& item, bool position) {
         Attr("ID", IdOf(item));
-        if (item.XmlSource) {
-            Attr("RNoPart", Attribute(item.XmlSource.get(), "RNoPart"));
-            Attr("RNoIndex", Attribute(item.XmlSource.get(), "RNoIndex"));
+        if (FDoc.FileFormat == gfXml) {
+            Attr("RNoPart", ToUtf8(item.RNoPart));
+            Attr("RNoIndex", ToUtf8(item.RNoIndex));
             return;
         }
         std::u16string own = LastPart(item.OZ);

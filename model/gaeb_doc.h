@@ -50,6 +50,14 @@ struct TVatLine {
     double Vat = 0;
 };
 
+// One child of a level of an XML bill's breakdown ("BoQBkdn"): element name and text, kept as
+// the file states them so that a bid can repeat the breakdown unchanged.
+struct TBreakdownPart {
+    std::u16string Element; // "Type", "LblBkdn", "Length", "Num", "Alignment" …
+    std::u16string Value;
+};
+using TBreakdownLevel = std::vector<TBreakdownPart>;
+
 // A node of the record tree a document was read from. The document owns the tree so that
 // the items' back references into it stay valid for the document's life.
 class TSourceNode {
@@ -174,6 +182,7 @@ class TGaebDoc {
     std::u16string XmlNamespace;
     std::u16string BoQId;  // the "ID" of the XML bill's "BoQ" element; empty elsewhere
     std::vector<int> Lens; // declared length of each OZ level, 0 for none
+    std::vector<TBreakdownLevel> Breakdown; // the XML bill's breakdown as it stands
     double UStSatz = 19.0;
     std::u16string BieterName1;
     std::u16string BieterName2;

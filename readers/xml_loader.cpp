@@ -249,6 +249,11 @@ void TXmlLoader::ReadBreakdown(const xmlNode* boqInfo) {
     if (!boqInfo) return;
     for (const xmlNode* c = boqInfo->children; c; c = c->next) {
         if (!IsElementNamed(c, "BoQBkdn")) continue;
+        TBreakdownLevel& level = FBreakdown.emplace_back();
+        for (const xmlNode* part = c->children; part; part = part->next)
+            if (part->type == XML_ELEMENT_NODE)
+                level.push_back(
+                    {FromUtf8(reinterpret_cast<const char*>(part->name)), NodeText(part)});
         const auto type = ChildText(c, u"Type");
         const int len = ReadOZLevelLength(ChildText(c, u"Length"));
         if (SameTextAscii(type, u"BoQLevel"))
@@ -293,6 +298,7 @@ void TXmlLoader::ReadHeader(TGaebDoc& doc, const xmlNode* root) {
         doc.LVDatum = FormatIsoDate(date);
     if (!FBreakdownRead) ReadBreakdown(boqInfo);
     doc.Lens = FLens;
+    doc.Breakdown = FBreakdown;
     doc.Lens.push_back(FItemLen);
 
     ReadAwardData(doc, award);

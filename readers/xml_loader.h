@@ -81,6 +81,7 @@ class TXmlLoader {
                        std::vector<std::unique_ptr<TGaebItem>>& list);
 
     std::vector<int> FLens;
+    std::vector<TBreakdownLevel> FBreakdown;
     int FItemLen = 0;
     bool FBreakdownRead = false;
     // Copies of everything outside the bill's body (the header blocks), read once the file
