@@ -25,6 +25,18 @@ namespace varnet {
 
 namespace {
 
+// Runs the work; what it throws becomes the message of a "FEHLER" line, empty when it succeeded.
+template <class Work> std::string FailureOf(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unbekannter Fehler.";
+    }
+    return {};
+}
+
 constexpr const char* kUsage[] = {
     "Varnet - wandelt GAEB-Dateien in PDF um  (Brisoll)",
     "",
@@ -131,15 +143,8 @@ bool IsPdfFile(std::u16string_view fileName) {
 
 bool MakeBidFrom(std::u16string_view fileName, std::ostream& out, std::ostream& err) {
     const std::u16string name = platform::NamePart(fileName);
-    std::string message;
     TBidResult result;
-    try {
-        result = MakeBid(fileName);
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unbekannter Fehler.";
-    }
+    const std::string message = FailureOf([&] { result = MakeBid(fileName); });
     if (!message.empty()) {
         ReportFailure(name, message, err);
         return false;
@@ -201,7 +206,6 @@ void PrintUsage(std::ostream& out) {
 bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool formular,
                  std::ostream& out, std::ostream& err) {
     const std::u16string name = platform::NamePart(fileName);
-    std::string message;
 #ifdef VARNET_WITH_BID
     try {
         if (IsPdfFile(fileName)) return MakeBidFrom(fileName, out, err);
@@ -209,7 +213,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
         // Unreadable: the conversion below says why.
     }
 #endif
-    try {
+    const std::string message = FailureOf([&] {
 #ifdef VARNET_WITH_BID
         // Prices typed into a form are never lost to a conversion.
         if (HoldsTypedValues(target))
@@ -223,11 +227,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
         const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
         const auto doc = LoadDocument(fileName);
         ExportReport(*doc, target, name, formular, bytes);
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unbekannter Fehler.";
-    }
+    });
     if (!message.empty()) {
         ReportFailure(name, message, err);
         return false;

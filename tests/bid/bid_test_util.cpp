@@ -1,5 +1,6 @@
 #include "bid_test_util.h"
 
+#include "common/flat_json.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/load_document.h"
@@ -20,32 +21,6 @@ namespace varnet::test {
 namespace {
 
 const fs::path kJsDir = fs::path(VARNET_FIXTURE_DIR).parent_path() / "js";
-
-Values ParseFlatJson(const std::string& s) {
-    Values v;
-    std::size_t i = s.find('{');
-    auto readString = [&](std::string& out) {
-        i = s.find('"', i);
-        if (i == std::string::npos) return false;
-        ++i;
-        while (i < s.size() && s[i] != '"') {
-            if (s[i] == '\\' && i + 1 < s.size()) ++i;
-            out += s[i++];
-        }
-        ++i;
-        return true;
-    };
-    while (i != std::string::npos && i < s.size()) {
-        std::string key, value;
-        if (!readString(key)) break;
-        i = s.find(':', i);
-        if (i == std::string::npos || !readString(value)) break;
-        v[key] = value;
-        i = s.find_first_of(",}", i);
-        if (i == std::string::npos || s[i] == '}') break;
-    }
-    return v;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "form_test_bill.h"
 
+#include "common/flat_json.h"
 #include "model/text_util.h"
 #include "report/export_report.h"
 
@@ -80,33 +81,6 @@ Engine MuPdf() {
         e.command = "mutool run '" + (kJsDir / "mupdf_fill.js").string() + "'";
 #endif
     return e;
-}
-
-// The harnesses print one flat JSON object of strings.
-Values ParseFlatJson(const std::string& s) {
-    Values v;
-    std::size_t i = s.find('{');
-    auto readString = [&](std::string& out) {
-        i = s.find('"', i);
-        if (i == std::string::npos) return false;
-        ++i;
-        while (i < s.size() && s[i] != '"') {
-            if (s[i] == '\\' && i + 1 < s.size()) ++i;
-            out += s[i++];
-        }
-        ++i;
-        return true;
-    };
-    while (i != std::string::npos && i < s.size()) {
-        std::string key, value;
-        if (!readString(key)) break;
-        i = s.find(':', i);
-        if (i == std::string::npos || !readString(value)) break;
-        v[key] = value;
-        i = s.find_first_of(",}", i);
-        if (i == std::string::npos || s[i] == '}') break;
-    }
-    return v;
 }
 
 class FormEngines : public ::testing::TestWithParam<Engine (*)()> {
