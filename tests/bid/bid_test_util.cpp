@@ -59,17 +59,6 @@ std::string ReadText(const fs::path& p) {
     return s.str();
 }
 
-std::string Quote(const fs::path& p) {
-    std::string s = "'";
-    for (char c : p.string()) {
-        if (c == '\'')
-            s += "'\\''";
-        else
-            s += c;
-    }
-    return s + "'";
-}
-
 TEngine ViewerSandbox() {
     TEngine e{"ViewerSandbox", "", ""};
     if (!HaveTool("node"))

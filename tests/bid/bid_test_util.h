@@ -2,6 +2,7 @@
 // Helpers of the bid tests: a scratch folder, running programs, the two form engines that
 // fill and save a form, and turning a bill into its fillable form.
 
+#include "common/shell_quote.h"
 #include "model/gaeb_doc.h"
 
 #include <filesystem>
@@ -28,8 +29,6 @@ class TScratchDir {
 int Run(const std::string& command, std::string* out = nullptr);
 bool HaveTool(const std::string& name);
 std::string ReadText(const fs::path& p);
-std::string Quote(const fs::path& p);
-
 // A form engine that fills a form and saves it.
 struct TEngine {
     std::string Name;

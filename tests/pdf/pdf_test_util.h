@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the PDF writer tests: temporary folders, running real tools, reading files.
 
+#include "common/shell_quote.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -46,17 +48,6 @@ inline CommandResult RunCommand(const std::string& command) {
         r.Output.append(buf, n);
     r.Status = ::pclose(p);
     return r;
-}
-
-inline std::string Quote(const std::filesystem::path& p) {
-    std::string s = "'";
-    for (char c : p.string()) {
-        if (c == '\'')
-            s += "'\\''";
-        else
-            s += c;
-    }
-    return s + "'";
 }
 
 inline bool HaveTool(const std::string& path) {

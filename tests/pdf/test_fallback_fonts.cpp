@@ -6,6 +6,7 @@
 #include "pdf/font_metrics.h"
 #include "pdf/pdf_document.h"
 #include "pdf/text_runs.h"
+#include "pdf_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,7 @@
 namespace varnet {
 namespace {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        std::random_device rd;
-        Path = std::filesystem::temp_directory_path() /
-               ("varnet_fonts_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(Path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path Path;
-};
+using test::TempDir;
 
 constexpr std::int32_t kHelvetica = -1, kLiberation = 0, kDejaVu = 4;
 

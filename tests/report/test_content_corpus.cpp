@@ -6,6 +6,7 @@
 #include "report/export_report.h"
 #include "report/report.h"
 
+#include "common/shell_quote.h"
 #include "model/rich_text.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
@@ -29,14 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HaveTool;
+using test::Quote;
 using test::RunTool;
-
-std::string Quote(const fs::path& p) {
-    std::string q = "'";
-    for (char c : p.string())
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // Letters and digits only, so that wrapping, spacing and punctuation do not matter.
 std::u16string LettersAndDigits(std::u16string_view s) {

@@ -2,6 +2,7 @@
 // Cyrillic names) comes out with every character as itself, drawn from embedded fonts, and
 // real PDF readers read and render it.
 
+#include "common/shell_quote.h"
 #include "pdf/fallback_fonts.h"
 #include "platform/file_io.h"
 #include "readers/load_document.h"
@@ -17,14 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HaveTool;
+using test::Quote;
 using test::RunTool;
-
-std::string Quote(const fs::path& p) {
-    std::string q = "'";
-    for (char c : p.string())
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class EveryCharacterTest : public ::testing::Test {
   protected:

@@ -2,6 +2,7 @@
 
 #include "report/export_report.h"
 
+#include "common/shell_quote.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/load_document.h"
@@ -20,19 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using test::AddPosition;
 using test::HaveTool;
+using test::Quote;
 using test::RunTool;
 
 fs::path OutDir(const std::string& sub) {
     fs::path dir = fs::path(VARNET_BINARY_DIR) / "report_out" / sub;
     fs::create_directories(dir);
     return dir;
-}
-
-std::string Quote(const fs::path& p) {
-    std::string s = p.string(), q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 // qpdf --check passes and pdftotext gives the text.
