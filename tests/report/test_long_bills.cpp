@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -293,8 +295,10 @@ TEST_F(LongBillTest, TheContentsListTheStartPagesAndThePageCountStaysRight) {
     // Form fields stand on the pages of their lines: the first position's unit price lies on
     // the page that shows the position.
     const TPdfDocument& pdf = report->Pdf();
-    ASSERT_FALSE(pdf.Fields().empty());
-    EXPECT_EQ(pdf.Fields().front()->Page, PageShowing(pdf, u"01.1010"));
+    const auto first = std::find_if(pdf.Fields().begin(), pdf.Fields().end(),
+                                    [](const auto& f) { return f->PositionOZ == u"01.1010"; });
+    ASSERT_NE(first, pdf.Fields().end());
+    EXPECT_EQ((*first)->Page, PageShowing(pdf, u"01.1010"));
 }
 
 TEST_F(LongBillTest, ThePricedSummaryAndTheListOfDifferingFiguresAreBookmarked) {
