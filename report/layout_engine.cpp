@@ -553,8 +553,8 @@ void TLayoutEngine::DrawLine(const TLL& l) {
                             s.Style.Has(rsUnderline));
         if (l.Grid && l.CellEdges.size() >= 2) {
             const float left = l.CellEdges.front(), right = l.CellEdges.back();
-            pdf.Line(left, FY, right, FY, 0.5f, 0);
-            pdf.Line(left, FY + l.H, right, FY + l.H, 0.5f, 0);
+            if (!l.OpenTop) pdf.Line(left, FY, right, FY, 0.5f, 0);
+            if (!l.OpenBottom) pdf.Line(left, FY + l.H, right, FY + l.H, 0.5f, 0);
             for (float edge : l.CellEdges)
                 pdf.Line(edge, FY, edge, FY + l.H, 0.5f, 0);
         }

@@ -72,6 +72,9 @@ struct TLL {
     // A table row: the cells' edges from left to right, ruled when the table has a grid.
     std::vector<float> CellEdges;
     bool Grid = false;
+    // A piece of a row too tall for a page, ruled without the edge the row goes on across.
+    bool OpenTop = false;
+    bool OpenBottom = false;
 };
 
 using TLines = std::vector<TLL>;

@@ -16,6 +16,8 @@ constexpr float kCellPadX = 3;
 constexpr float kCellPadY = 2;
 // No column is made narrower than this when the markup gives no widths.
 constexpr float kMinColumn = 24;
+// Rows up to this height stay whole; taller ones break between their lines.
+constexpr double kMaxRowHeight = kBodyHeight / 2;
 
 // The widest line a cell's paragraph makes unwrapped, and its widest word.
 struct TNatural {
@@ -137,39 +139,48 @@ void TLayoutEngine::LayoutTable(const TRichPara& p, float x, float w, float size
     }
     const float scale = widest > w ? w / widest : 1;
     const std::vector<float> columns = ContentColumns(rows, w, size);
-    const float lineH = size * 1.28f;
+    const auto lineH = static_cast<float>(static_cast<double>(size) * 1.28);
     for (const TTableRow& row : rows) {
         const std::vector<float> widths = RowWidths(row, columns, scale, w);
-        TLL l;
-        l.Kind = lkTableRow;
-        l.Size = size;
-        l.Grid = p.TableGrid;
-        l.OZ = std::move(pendingOZ);
-        pendingOZ.clear();
-        // The first segment carries the first baseline, for the OZ beside the row.
-        l.Segs.push_back(TSeg{{}, TRunStyle{}, x, kCellPadY + size});
-        float cellX = x, tallest = lineH;
-        l.CellEdges.push_back(cellX);
+        // Each cell's wrapped lines, and where the cells' edges stand.
+        std::vector<TLines> cells(row.Cells.size());
+        std::vector<float> edges{x};
+        std::size_t most = 1;
         for (std::size_t i = 0; i < row.Cells.size(); ++i) {
             const float inner = std::max(widths[i] - 2 * kCellPadX, 1.0f);
-            TLines cellLines;
             std::u16string noOZ;
             for (const std::vector<TRun>& para : row.Cells[i].Paras)
-                LayoutRuns(para, cellX + kCellPadX, inner, size, TRunStyle{}, cellLines, noOZ);
-            float dy = 0;
-            for (TLL& cl : cellLines) {
-                for (TSeg& s : cl.Segs) {
-                    s.DY = kCellPadY + dy + size;
-                    l.Segs.push_back(std::move(s));
-                }
-                dy += cl.H;
-            }
-            tallest = std::max(tallest, dy);
-            cellX += widths[i];
-            l.CellEdges.push_back(cellX);
+                LayoutRuns(para, edges.back() + kCellPadX, inner, size, TRunStyle{}, cells[i],
+                           noOZ);
+            most = std::max(most, cells[i].size());
+            edges.push_back(edges.back() + widths[i]);
         }
-        l.H = tallest + 2 * kCellPadY;
-        lines.push_back(std::move(l));
+        // A row the page cannot hold goes on line by line, its cells still side by side.
+        const bool pieces = static_cast<double>(most) * lineH > kMaxRowHeight;
+        const std::size_t count = pieces ? most : 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            TLL l;
+            l.Kind = lkTableRow;
+            l.Size = size;
+            l.Grid = p.TableGrid;
+            l.CellEdges = edges;
+            l.OpenTop = k > 0;
+            l.OpenBottom = k + 1 < count;
+            l.OZ = std::move(pendingOZ);
+            pendingOZ.clear();
+            const float top = k == 0 ? kCellPadY : 0;
+            // The first segment carries the first baseline, for the OZ beside the row.
+            l.Segs.push_back(TSeg{{}, TRunStyle{}, x, top + size});
+            const std::size_t from = pieces ? k : 0, to = pieces ? k + 1 : most;
+            for (TLines& cell : cells)
+                for (std::size_t n = from; n < std::min(to, cell.size()); ++n)
+                    for (TSeg& seg : cell[n].Segs) {
+                        seg.DY = top + static_cast<float>(n - from) * lineH + size;
+                        l.Segs.push_back(std::move(seg));
+                    }
+            l.H = static_cast<float>(to - from) * lineH + top + (k + 1 == count ? kCellPadY : 0);
+            lines.push_back(std::move(l));
+        }
     }
 }
 

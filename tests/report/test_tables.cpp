@@ -40,7 +40,7 @@ std::string BillWithText(const std::string& markup) {
 struct TWord {
     std::string Text;
     int Page = 0;
-    double XMin = 0, YMin = 0, XMax = 0;
+    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
 };
 
 class TableTest : public ::testing::Test {
@@ -67,7 +67,7 @@ class TableTest : public ::testing::Test {
         EXPECT_EQ(RunTool("pdftotext -bbox '" + path.string() + "' -", &html), 0);
         std::vector<TWord> words;
         const std::regex word(
-            R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+            R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
         int page = 0;
         std::size_t at = 0;
         for (;;) {
@@ -83,8 +83,8 @@ class TableTest : public ::testing::Test {
             std::smatch m;
             const std::string line = html.substr(nextWord, end - nextWord);
             if (std::regex_search(line, m, word))
-                words.push_back(
-                    TWord{m[4], page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3])});
+                words.push_back(TWord{m[5], page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
+                                      std::stod(m[4])});
             at = end;
         }
         return words;
@@ -181,6 +181,28 @@ TEST_F(TableTest, WithoutWidthsColumnsFollowTheContentAndAreNotRuled) {
         }
         EXPECT_EQ(Rules(nr.Page - 1), 0);
     }
+}
+
+// Some writers put a whole text into one cell: a row taller than a page breaks between its
+// lines rather than run off the page, its cells still side by side.
+TEST_F(TableTest, ARowTallerThanAPageGoesOnLineByLine) {
+    std::string left, right;
+    for (int i = 1; i <= 120; ++i) {
+        left += "<p>L" + std::to_string(i) + "</p>";
+        right += "<p>R" + std::to_string(i) + "</p>";
+    }
+    const auto words = Print("<table border=\"1\"><tr><td style=\"width:100;\">" + left +
+                                 "</td><td>" + right + "</td></tr></table>",
+                             "t3.pdf");
+    for (int i = 1; i <= 120; ++i) {
+        const TWord &l = Find(words, "L" + std::to_string(i)),
+                    &r = Find(words, "R" + std::to_string(i));
+        EXPECT_LT(l.YMax, 789.9) << i;
+        EXPECT_EQ(l.Page, r.Page) << i;
+        EXPECT_NEAR(l.YMin, r.YMin, 0.5) << i;
+        EXPECT_NEAR(r.XMin, 178, 1) << i;
+    }
+    EXPECT_GT(Find(words, "L120").Page, Find(words, "L1").Page);
 }
 
 } // namespace
