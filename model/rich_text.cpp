@@ -12,6 +12,17 @@ TRun MakeRun(std::u16string_view s, TRunStyle style) {
 
 std::u16string ParaText(const TRichPara& p) {
     std::u16string s;
+    for (const TTableRow& row : p.TableRows) {
+        if (!s.empty()) s += u'\n';
+        for (std::size_t i = 0; i < row.Cells.size(); ++i) {
+            if (i > 0) s += u'\t';
+            for (std::size_t k = 0; k < row.Cells[i].Paras.size(); ++k) {
+                if (k > 0) s += u' ';
+                for (const TRun& r : row.Cells[i].Paras[k])
+                    s += r.Text;
+            }
+        }
+    }
     if (!p.ListMark.empty()) s = p.Runs.empty() ? p.ListMark : p.ListMark + u" ";
     for (const auto& r : p.Runs)
         s += r.Text;
@@ -20,6 +31,7 @@ std::u16string ParaText(const TRichPara& p) {
 
 bool ParaIsEmpty(const TRichPara& p) {
     if (p.ImgKind != ikNone || !p.ListMark.empty()) return false;
+    if (!p.TableRows.empty()) return Trim(ParaText(p)).empty();
     for (const auto& r : p.Runs)
         if (!Trim(r.Text).empty()) return false;
     return true;
@@ -96,6 +108,15 @@ void TRichBuilder::AddImage(TImageKind aKind, std::vector<std::uint8_t> aData, f
     pic.ImgH = aH;
     FParas.push_back(std::move(pic));
     FLastWasImage = true;
+}
+
+void TRichBuilder::AddTable(std::vector<TTableRow> aRows, bool aGrid) {
+    if (!FCur.Runs.empty()) EndPara();
+    TRichPara table;
+    table.TableRows = std::move(aRows);
+    table.TableGrid = aGrid;
+    FParas.push_back(std::move(table));
+    FLastWasImage = false;
 }
 
 TRichParas TRichBuilder::Build() {

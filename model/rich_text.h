@@ -43,10 +43,25 @@ struct TRun {
     bool operator==(const TRun&) const = default;
 };
 
+// One cell of a table row: its paragraphs, the width the markup gives it (points; 0 when it
+// gives none) and the number of columns it spans.
+struct TTableCell {
+    std::vector<std::vector<TRun>> Paras;
+    float Width = 0;
+    std::int32_t Span = 1;
+    bool operator==(const TTableCell&) const = default;
+};
+
+struct TTableRow {
+    std::vector<TTableCell> Cells;
+    bool operator==(const TTableRow&) const = default;
+};
+
 // Either a text paragraph (ImgKind == ikNone, possibly without runs: a blank line)
 // or a picture paragraph (complete PNG or JPEG file bytes, display size in points or 0).
 // A paragraph of a list item has the item's depth (1 for a list that is in no other) and, on
-// the item's first paragraph, its bullet or number.
+// the item's first paragraph, its bullet or number. A paragraph with table rows is a table and
+// holds nothing else.
 struct TRichPara {
     std::vector<TRun> Runs;
     std::int32_t ListLevel = 0; // 0 outside lists
@@ -55,13 +70,16 @@ struct TRichPara {
     std::vector<std::uint8_t> ImgData;
     float ImgW = 0;
     float ImgH = 0;
+    std::vector<TTableRow> TableRows;
+    bool TableGrid = false; // the markup draws borders around the cells
     bool operator==(const TRichPara&) const = default;
 };
 
 using TRichParas = std::vector<TRichPara>;
 
 TRun MakeRun(std::u16string_view s, TRunStyle style);
-// The runs' text, after the list mark and a space when there are both.
+// The runs' text, after the list mark and a space when there are both; of a table, its cells
+// separated by tabs and its rows by line breaks.
 std::u16string ParaText(const TRichPara& p);
 bool ParaIsEmpty(const TRichPara& p);
 bool ParaHasImage(const TRichPara& p);
@@ -73,6 +91,8 @@ class TRichBuilder {
     // A line break that ends the paragraph only when it holds text.
     void SoftBreak();
     void AddImage(TImageKind aKind, std::vector<std::uint8_t> aData, float aW, float aH);
+    // A table as a paragraph of its own.
+    void AddTable(std::vector<TTableRow> aRows, bool aGrid);
     // Paragraphs begun from now on stand in lists nested this deep (0: in none).
     void SetListLevel(std::int32_t aLevel);
     // The next paragraph begins a list item with this mark at this depth; a further call

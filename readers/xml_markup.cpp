@@ -151,6 +151,10 @@ class TMarkupOut {
         FB.SoftBreak();
         Reset();
     }
+    void Table(std::vector<TTableRow> rows, bool grid) {
+        FB.AddTable(std::move(rows), grid);
+        Reset();
+    }
     void Image(TImageKind kind, std::vector<std::uint8_t> data, float w, float h) {
         FB.AddImage(kind, std::move(data), w, h);
         Reset();
@@ -254,6 +258,115 @@ void WalkComplement(const xmlNode* complement, TRunStyle style, TMarkupOut& out)
     out.SpaceBeforeNextWord();
 }
 
+// ---- tables ----------------------------------------------------------------------------
+
+// The value of one declaration of a style attribute ("width" in "vertical-align:top;width:48;"),
+// lower case and without spaces; empty when absent.
+std::u16string CssValue(const xmlNode* element, std::u16string_view property) {
+    std::u16string css;
+    for (char16_t c : AttrText(element, u"style"))
+        if (c != u' ' && c != u'\t') css += platform::AsciiLower(c);
+    std::size_t start = 0;
+    while (start < css.size()) {
+        std::size_t end = css.find(u';', start);
+        if (end == std::u16string::npos) end = css.size();
+        const std::u16string_view decl = std::u16string_view(css).substr(start, end - start);
+        const std::size_t colon = decl.find(u':');
+        if (colon != std::u16string_view::npos && decl.substr(0, colon) == property)
+            return std::u16string(decl.substr(colon + 1));
+        start = end + 1;
+    }
+    return {};
+}
+
+// Widths no text column holds are faults of the writing program, not a layout.
+constexpr double kMaxCellPixels = 2000;
+constexpr int kMaxSpan = 64;
+
+// A cell's width in points: from its style or its "width" attribute, in screen pixels at
+// 0.75 points each; 0 when it gives none, a percentage or an impossible one.
+float CellWidth(const xmlNode* cell) {
+    std::u16string value = CssValue(cell, u"width");
+    if (value.empty()) value = std::u16string(Trim(AttrText(cell, u"width")));
+    if (value.empty() || value.find(u'%') != std::u16string::npos) return 0;
+    const double px = PixelSize(value);
+    return px > kMaxCellPixels ? 0 : static_cast<float>(px * 0.75);
+}
+
+int CellSpan(const xmlNode* cell) {
+    const double span = PixelSize(Trim(AttrText(cell, u"colspan")));
+    return span >= 1 && span <= kMaxSpan ? static_cast<int>(span) : 1;
+}
+
+bool DrawsBorder(const xmlNode* element) {
+    const std::u16string border = std::u16string(Trim(AttrText(element, u"border")));
+    if (!border.empty() && border != u"0") return true;
+    for (std::u16string_view side : {u"border", u"border-top", u"border-bottom", u"border-left",
+                                     u"border-right", u"border-style"}) {
+        const std::u16string v = CssValue(element, side);
+        if (v.find(u"solid") != std::u16string::npos) return true;
+    }
+    return false;
+}
+
+// Pictures and tables inside a table have no place in a cell of ours: such a table is read
+// as before, one paragraph per row.
+bool HoldsPictureOrTable(const xmlNode* element) {
+    for (const xmlNode* c = element->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        const std::string n = LocalNameLower(c);
+        if (n == "image" || n == "img" || n == "table" || HoldsPictureOrTable(c)) return true;
+    }
+    return false;
+}
+
+TTableCell ReadCell(const xmlNode* cell, TRunStyle style) {
+    TRichBuilder builder;
+    TMarkupOut cellOut(builder);
+    WalkNodes(cell, style, cellOut, nullptr);
+    TTableCell result;
+    for (TRichPara& p : builder.Build()) {
+        if (!p.ListMark.empty()) p.Runs.insert(p.Runs.begin(), MakeRun(p.ListMark + u" ", {}));
+        result.Paras.push_back(std::move(p.Runs));
+    }
+    result.Width = CellWidth(cell);
+    result.Span = CellSpan(cell);
+    return result;
+}
+
+// The rows of a table, also those inside "thead", "tbody" and "tfoot".
+void ReadRows(const xmlNode* element, TRunStyle style, std::vector<TTableRow>& rows, bool& grid) {
+    for (const xmlNode* c = element->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        const std::string n = LocalNameLower(c);
+        if (n == "thead" || n == "tbody" || n == "tfoot") {
+            ReadRows(c, MarkupStyle(c, style), rows, grid);
+            continue;
+        }
+        if (n != "tr") continue;
+        TTableRow row;
+        const TRunStyle rowStyle = MarkupStyle(c, style);
+        for (const xmlNode* d = c->children; d; d = d->next) {
+            if (d->type != XML_ELEMENT_NODE) continue;
+            const std::string dn = LocalNameLower(d);
+            if (dn != "td" && dn != "th") continue;
+            TRunStyle cellStyle = MarkupStyle(d, rowStyle);
+            if (dn == "th") cellStyle.Include(rsBold);
+            row.Cells.push_back(ReadCell(d, cellStyle));
+            grid = grid || DrawsBorder(d);
+        }
+        if (!row.Cells.empty()) rows.push_back(std::move(row));
+    }
+}
+
+void WalkTable(const xmlNode* table, TRunStyle style, TMarkupOut& out) {
+    std::vector<TTableRow> rows;
+    bool grid = DrawsBorder(table);
+    ReadRows(table, style, rows, grid);
+    out.SoftBreak();
+    if (!rows.empty()) out.Table(std::move(rows), grid);
+}
+
 void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline* inl) {
     for (const xmlNode* c = element->children; c; c = c->next) {
         if (c->type == XML_ELEMENT_NODE) {
@@ -286,7 +399,9 @@ void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline
                 continue;
             }
             const TRunStyle s2 = MarkupStyle(c, style);
-            if (!inl && (n == "ul" || n == "ol")) {
+            if (!inl && n == "table" && !HoldsPictureOrTable(c)) {
+                WalkTable(c, s2, out);
+            } else if (!inl && (n == "ul" || n == "ol")) {
                 out.OpenList(n == "ol", ListStart(c));
                 WalkNodes(c, s2, out, nullptr);
                 out.CloseList();

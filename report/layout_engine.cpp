@@ -284,6 +284,10 @@ void TLayoutEngine::LayoutText(std::u16string_view text, TRunStyle style, float 
 void TLayoutEngine::LayoutParas(std::span<const TRichPara> paras, float x, float w, float size,
                                 TLines& lines, std::u16string& pendingOZ) {
     for (const TRichPara& p : paras) {
+        if (!p.TableRows.empty()) {
+            LayoutTable(p, x, w, size, lines, pendingOZ);
+            continue;
+        }
         if (p.ImgKind == ikNone && p.ListLevel > 0) {
             LayoutListPara(p, x, w, size, lines, pendingOZ);
             continue;
@@ -539,6 +543,21 @@ void TLayoutEngine::DrawLine(const TLL& l) {
         }
         DrawDifference(pdf, l, y);
         DrawLineFields(pdf, l, y, 9);
+        break;
+    }
+    case lkTableRow: {
+        DrawOZ(pdf, 45, FY + l.Segs.front().DY, l.OZ, pfBold, l.Size);
+        for (const TSeg& s : l.Segs)
+            if (!s.Text.empty())
+                pdf.TextOut(s.X, FY + s.DY, s.Text, FontOf(s.Style), l.Size, 0,
+                            s.Style.Has(rsUnderline));
+        if (l.Grid && l.CellEdges.size() >= 2) {
+            const float left = l.CellEdges.front(), right = l.CellEdges.back();
+            if (!l.OpenTop) pdf.Line(left, FY, right, FY, 0.5f, 0);
+            if (!l.OpenBottom) pdf.Line(left, FY + l.H, right, FY + l.H, 0.5f, 0);
+            for (float edge : l.CellEdges)
+                pdf.Line(edge, FY, edge, FY + l.H, 0.5f, 0);
+        }
         break;
     }
     case lkGap:

@@ -101,6 +101,9 @@ class TLayoutEngine {
   private:
     void LayoutListPara(const TRichPara& p, float x, float w, float size, TLines& lines,
                         std::u16string& pendingOZ);
+    // A table: one line per row, so that pagination keeps each row whole.
+    void LayoutTable(const TRichPara& p, float x, float w, float size, TLines& lines,
+                     std::u16string& pendingOZ);
     void EmitLines(const TLines& lines, bool keepTogether, const TContinuation* continued);
     void DrawContinuation(const TContinuation& continued);
     void DrawLine(const TLL& l);

@@ -20,15 +20,18 @@ enum class TLineKind : std::uint8_t {
     lkGap,
     lkSum,
     lkTotal,
-    lkRow
+    lkRow,
+    lkTableRow
 };
 using enum TLineKind;
 
-// One run of text on a line, starting at absolute x.
+// One run of text on a line, starting at absolute x; in a table row, DY below the row's top
+// to the baseline.
 struct TSeg {
     std::u16string Text;
     TRunStyle Style;
     float X = 0;
+    float DY = 0;
 };
 
 // One laid-out line; a fresh record has every field zero or empty.
@@ -66,6 +69,12 @@ struct TLL {
     bool Differs = false;
     // The page mark (index into the layout engine's marks) this line places when drawn.
     std::int32_t Mark = -1;
+    // A table row: the cells' edges from left to right, ruled when the table has a grid.
+    std::vector<float> CellEdges;
+    bool Grid = false;
+    // A piece of a row too tall for a page, ruled without the edge the row goes on across.
+    bool OpenTop = false;
+    bool OpenBottom = false;
 };
 
 using TLines = std::vector<TLL>;

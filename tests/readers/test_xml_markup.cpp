@@ -34,12 +34,12 @@ TEST(XmlMarkup, ConvertsTextMarkupToParagraphs) {
         {"<b><span style=\"font-weight:normal\">x</span></b>", "b:x"},
         {"<table><tbody><tr><td>A</td><th>B</th></tr>\n<tr><td>C</td><td>D</td></tr></tbody>"
          "</table>",
-         "A\tB\t¶C\tD\t"},
-        // Paragraphs inside cells, as real bills write tables, keep the row on one line.
+         "T:A\tb:B/C\tD"},
+        // Paragraphs inside cells, as real bills write tables, stay paragraphs of the cell.
         {"<table><tr>\n <td><p><span>Bereich</span></p></td>\n <td><p><span/></p></td>\n"
          " <td><p>2 <b>Stellen</b></p><p>je</p><br/>Ebene</td></tr><tr><td><p>x</p></td></tr>"
          "</table>",
-         "Bereich\t\t2 |b:Stellen| je Ebene\t¶x\t"},
+         "T:Bereich\t\t2 |b:Stellen~je~~Ebene/x"},
         {"<p>eins<br/>zwei</p>", "eins¶zwei"},
         {"<p>eins<br/><br/>zwei</p>", "eins¶¶zwei"},
         // A picture in a file beside the bill is not ours to show; its text is no text.
@@ -178,6 +178,7 @@ std::string ListShape(const std::string& inner) {
     for (const TRichPara& p : MarkupToParas(xmlDocGetRootElement(doc.get()))) {
         if (!out.empty()) out += " | ";
         out += std::to_string(p.ListLevel) + ToUtf8(p.ListMark) + ":";
+        if (!p.TableRows.empty()) out += ToUtf8(ParaText(p));
         for (const TRun& r : p.Runs)
             out += ToUtf8(r.Text);
     }
@@ -206,9 +207,70 @@ TEST(XmlMarkup, ListsKeepTheirBulletsNumbersAndDepth) {
         {"<p>vor</p><ul><li><p>a</p><p>weiter</p></li></ul><p>nach</p>",
          "0:vor | 1•:a | 1:weiter | 0:nach"},
         {"<li>allein</li>", "1•:allein"},
-        // Inside a table cell a list is part of the row's line.
-        {"<table><tr><td><ul><li>a</li><li>b</li></ul></td></tr></table>", "0:a b\t"},
+        // Inside a table cell the items are paragraphs of the cell, with their marks.
+        {"<table><tr><td><ul><li>a</li><li>b</li></ul></td></tr></table>", "0:\u2022 a \u2022 b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ListShape(c.xml), c.expected) << c.xml;
+}
+
+namespace {
+// Each cell as its width in points (0: none given) and, when it spans more, "x" and the span;
+// rows separated by "/"; "#" in front when the table is ruled.
+std::string TableShape(const std::string& inner) {
+    auto doc = ParseSnippet("<r>" + inner + "</r>");
+    EXPECT_TRUE(doc) << inner;
+    if (!doc) return "<parse error>";
+    const TRichParas paras = MarkupToParas(xmlDocGetRootElement(doc.get()));
+    if (paras.size() != 1 || paras[0].TableRows.empty()) return "no table: " + ShowParas(paras);
+    std::string out;
+    for (const TTableRow& row : paras[0].TableRows) {
+        if (!out.empty()) out += "/";
+        for (std::size_t c = 0; c < row.Cells.size(); ++c) {
+            if (c) out += " ";
+            out += std::to_string(static_cast<int>(row.Cells[c].Width));
+            if (row.Cells[c].Span > 1) out += "x" + std::to_string(row.Cells[c].Span);
+        }
+    }
+    return (paras[0].TableGrid ? "#" : "") + out;
+}
+} // namespace
+
+TEST(XmlMarkup, TablesKeepCellWidthsSpansAndBorders) {
+    struct Case {
+        const char* xml;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Widths in screen pixels, from the style as real bills write them or the attribute.
+        {"<table><tr><td style=\"vertical-align:top;width:48;\">a</td>"
+         "<td width=\"96px\" colspan=\"2\">b</td><td>c</td></tr></table>",
+         "36 72x2 0"},
+        // A percentage, a border width and impossible values give no width; a colspan no
+        // table has gives no span.
+        {"<table><tr><td style=\"width:50%\">a</td><td style=\"border-width:3;\">b</td>"
+         "<td style=\"width:1412352;\" colspan=\"29424\">c</td></tr></table>",
+         "0 0 0"},
+        // Rows inside thead and tbody, in their order.
+        {"<table><thead><tr><th>K</th></tr></thead><tbody><tr><td>a</td></tr></tbody></table>",
+         "0/0"},
+        // Borders drawn by the table or by its cells rule the table.
+        {"<table style=\"border-left:1px solid; border-top:1px solid;\"><tr><td>a</td></tr>"
+         "</table>",
+         "#0"},
+        {"<table><tr><td style=\"border-top:1;border-style:solid;width:91;\">a</td></tr></table>",
+         "#68"},
+        {"<table border=\"1\"><tr><td>a</td></tr></table>", "#0"},
+        {"<table border=\"0\" cellpadding=\"0\"><tr><td>a</td></tr></table>", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TableShape(c.xml), c.expected) << c.xml;
+}
+
+TEST(XmlMarkup, TablesHoldingPicturesOrTablesStayRowsOfText) {
+    EXPECT_EQ(Markup("<table><tr><td>a</td><td><table><tr><td>b</td></tr></table></td></tr>"
+                     "</table>"),
+              "a\t¶b\t");
+    EXPECT_EQ(Markup("<p>vor</p><table><tr><td>a</td><td><image>AAAA</image></td></tr></table>"),
+              "vor¶a\t¶");
 }
