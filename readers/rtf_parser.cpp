@@ -140,8 +140,18 @@ TRichParas TRtfParser::Parse(std::u16string_view aRtf) {
     FLastChar = 0;
     FSpaceBeforeWord = false;
     FStarDepth = -1;
+    FCellText.reset();
+    FRowCells.clear();
+    FCellEdges.clear();
+    FRowLeft = 0;
+    FRowGrid = false;
+    FBorderSide = false;
+    FInTablePara = false;
+    FTableRows.clear();
+    FTableGrid = false;
     TRichBuilder builder;
     FB = &builder;
+    FMain = &builder;
     while (FP < FS.size()) {
         const char16_t c = FS[FP];
         switch (c) {
@@ -163,7 +173,10 @@ TRichParas TRtfParser::Parse(std::u16string_view aRtf) {
         }
         ++FP;
     }
+    if (FCellText) EndRow();
+    FlushTable();
     FB = nullptr;
+    FMain = nullptr;
     FPictHex.clear();
     FPictHex.shrink_to_fit();
     return builder.Build();
@@ -197,6 +210,7 @@ void TRtfParser::FinishListMark() {
     const std::u16string mark(Trim(FListMark));
     FListMark.clear();
     if (mark.empty()) return;
+    LeaveTable();
     FB->SoftBreak();
     FLastChar = 0;
     FSpaceBeforeWord = false;
@@ -323,11 +337,44 @@ void TRtfParser::HandleControlWord(std::u16string_view word, bool hasParam, int 
         FB->SetItemLevel(FListDepth + 1);
     } else if (word == u"pard") {
         // Inside the list text it only resets the mark's own formatting.
-        if (FSt.Dest != dPnText) FListDepth = 0;
+        if (FSt.Dest != dPnText) {
+            FListDepth = 0;
+            FInTablePara = false;
+        }
+    } else if (word == u"trowd") {
+        OpenRow();
+        FCellEdges.clear();
+        FRowLeft = 0;
+        FRowGrid = false;
+        FBorderSide = false;
+    } else if (word == u"intbl") {
+        FInTablePara = true;
+        OpenRow();
+    } else if (word == u"cellx") {
+        if (FCellEdges.size() < kMaxRtfTableCells) FCellEdges.push_back(param);
+    } else if (word == u"trleft") {
+        FRowLeft = param;
+    } else if (word.starts_with(u"clbrdr") || word.starts_with(u"trbrdr")) {
+        FBorderSide = true;
+    } else if (word.starts_with(u"brdr")) {
+        // Of the border words only a kind of line draws; width, colour and paragraph
+        // border sides do not.
+        constexpr std::u16string_view kNoLine[] = {u"brdrnone", u"brdrw",   u"brdrcf", u"brdrt",
+                                                   u"brdrb",    u"brdrl",   u"brdrr",  u"brdrbar",
+                                                   u"brdrbtw",  u"brdrbox", u"brdrsp"};
+        const bool none =
+            std::find(std::begin(kNoLine), std::end(kNoLine), word) != std::end(kNoLine);
+        if (FBorderSide && !none) FRowGrid = true;
+        if (word == u"brdrnone") FBorderSide = false;
+    } else if (word == u"cell" && FCellText) {
+        EndCell();
+    } else if (word == u"row" && FCellText) {
+        EndRow();
     } else if (word == u"ansicpg") {
         SetCodePage(param);
     } else if (word == u"par" || word == u"line" || word == u"sect" || word == u"page" ||
                word == u"row") {
+        LeaveTable();
         FB->EndPara();
         FLastChar = 0;
         FSpaceBeforeWord = false;
@@ -404,6 +451,7 @@ bool IsSpace(char16_t c) {
 } // namespace
 
 void TRtfParser::AddText(char16_t ch) {
+    LeaveTable();
     if (FSpaceBeforeWord && !IsSpace(ch)) {
         // Punctuation closes what stands before it; a word is set apart from it.
         if (FLastChar != 0 && !IsSpace(FLastChar) &&
@@ -459,12 +507,99 @@ void TRtfParser::FinishPicture() {
             w = static_cast<float>(FPicWGoal / 20.0 * FScaleX / 100.0);
             h = static_cast<float>(FPicHGoal / 20.0 * FScaleY / 100.0);
         }
+        LeaveTable();
         FB->AddImage(FPictKind, std::move(bytes), w, h);
         FLastChar = 0;
         FSpaceBeforeWord = false;
     }
     FPictHex.clear();
     FPictKind = ikNone;
+}
+
+void TRtfParser::OpenRow() {
+    if (FCellText) return;
+    FCellText = std::make_unique<TRichBuilder>();
+    FB = FCellText.get();
+    FLastChar = 0;
+    FSpaceBeforeWord = false;
+}
+
+void TRtfParser::EndCell() {
+    FRowCells.push_back(FCellText->Build());
+    FCellText = std::make_unique<TRichBuilder>();
+    FB = FCellText.get();
+    FLastChar = 0;
+    FSpaceBeforeWord = false;
+}
+
+void TRtfParser::EndRow() {
+    // Text after the last \cell still belongs to the row.
+    TRichParas rest = FCellText->Build();
+    if (!rest.empty()) FRowCells.push_back(std::move(rest));
+    FCellText.reset();
+    FB = FMain;
+    FLastChar = 0;
+    FSpaceBeforeWord = false;
+    std::vector<TRichParas> cells = std::move(FRowCells);
+    FRowCells.clear();
+    const bool picture = std::any_of(cells.begin(), cells.end(), [](const TRichParas& c) {
+        return std::any_of(c.begin(), c.end(), ParaHasImage);
+    });
+    if (picture) {
+        // A cell of ours holds no picture: the row goes on as text, cells set apart by tabs.
+        FlushTable();
+        for (TRichParas& cell : cells) {
+            for (std::size_t i = 0; i < cell.size(); ++i) {
+                TRichPara& p = cell[i];
+                if (ParaHasImage(p)) {
+                    FMain->AddImage(p.ImgKind, std::move(p.ImgData), p.ImgW, p.ImgH);
+                    continue;
+                }
+                if (i > 0) FMain->EndPara();
+                for (const TRun& r : p.Runs)
+                    FMain->AddText(r.Text, r.Style);
+            }
+            FMain->AddText(u"\t", {});
+        }
+        FMain->EndPara();
+        return;
+    }
+    TTableRow row;
+    int left = FRowLeft;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        TTableCell cell;
+        for (TRichPara& p : cells[i]) {
+            if (!p.ListMark.empty()) p.Runs.insert(p.Runs.begin(), MakeRun(p.ListMark + u" ", {}));
+            cell.Paras.push_back(std::move(p.Runs));
+        }
+        if (i < FCellEdges.size()) {
+            const long long twips = static_cast<long long>(FCellEdges[i]) - left;
+            if (twips > 0 && twips <= kMaxRtfCellTwips)
+                cell.Width = static_cast<float>(twips / 20.0);
+            left = FCellEdges[i];
+        }
+        row.Cells.push_back(std::move(cell));
+    }
+    if (row.Cells.empty()) return;
+    FTableRows.push_back(std::move(row));
+    FTableGrid = FTableGrid || FRowGrid;
+}
+
+// Text in a table paragraph after a row's end opens the next row; text outside ends the
+// rows gathered so far.
+void TRtfParser::LeaveTable() {
+    if (FCellText) return;
+    if (FInTablePara)
+        OpenRow();
+    else
+        FlushTable();
+}
+
+void TRtfParser::FlushTable() {
+    if (FTableRows.empty()) return;
+    FMain->AddTable(std::move(FTableRows), FTableGrid);
+    FTableRows.clear();
+    FTableGrid = false;
 }
 
 TRichParas RtfToParas(std::u16string_view rtf) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ class TRtfParser {
     void AddText(char16_t ch);
     void OpenGroup();
     void CloseGroup();
+    // Tables: a row's cells are read into a builder of their own; rows gather until text
+    // outside the table follows, then go into the text as one table paragraph.
+    void OpenRow();
+    void EndCell();
+    void EndRow();
+    void LeaveTable();
+    void FlushTable();
 
     std::u16string_view FS;
     std::size_t FP = 0; // 0-based position of the next character
@@ -75,10 +83,20 @@ class TRtfParser {
     long long FStarDepth = -1; // group of a "\*" seen in readable text, until the next word
     bool FBidderComplement = false;
     bool FFieldHasText = false;
-    char16_t FLastChar = 0;        // last character of the open paragraph; 0 while empty
-    bool FSpaceBeforeWord = false; // a complement part ended: the next word is set apart
-    std::u16string FListMark;      // text of the \listtext or \pntext group being read
-    int FListDepth = 0;            // list level of the paragraph, from 0
+    char16_t FLastChar = 0;                  // last character of the open paragraph; 0 while empty
+    bool FSpaceBeforeWord = false;           // a complement part ended: the next word is set apart
+    std::u16string FListMark;                // text of the \listtext or \pntext group being read
+    int FListDepth = 0;                      // list level of the paragraph, from 0
+    TRichBuilder* FMain = nullptr;           // the text's own builder; FB points into the open cell
+    std::unique_ptr<TRichBuilder> FCellText; // the open cell, while a row is open
+    std::vector<TRichParas> FRowCells;       // the finished cells of the open row
+    std::vector<int> FCellEdges;             // right edges of the row's cells, twips
+    int FRowLeft = 0;                        // left edge of the row, twips
+    bool FRowGrid = false;
+    bool FBorderSide = false; // a cell or row border side waits for its kind
+    bool FInTablePara = false;
+    std::vector<TTableRow> FTableRows;
+    bool FTableGrid = false;
 };
 
 // A list mark longer than this is cut; deeper list levels are shown at the deepest.
@@ -87,6 +105,11 @@ constexpr int kMaxRtfListDepth = 9;
 
 // Longest bookmark name looked at; longer names are no complement marks.
 constexpr std::size_t kMaxRtfBookmarkName = 64;
+
+// Cells beyond this many edges in one row definition get no width; wider cells than
+// this (a yard in twips) are faults of the writing program.
+constexpr std::size_t kMaxRtfTableCells = 256;
+constexpr long long kMaxRtfCellTwips = 51840;
 
 TRichParas RtfToParas(std::u16string_view rtf);
 bool IsSkippedDestination(std::u16string_view word);

@@ -231,6 +231,69 @@ TEST(RtfParser, ListTextMarksTheParagraphWithItsLevel) {
     }
 }
 
+namespace {
+// Paragraphs as Render shows them, a table as "#" when ruled, then its rows separated by "/",
+// each cell as its paragraphs joined by "+" and ":" its width in points.
+std::string TableShape(const TRichParas& paras) {
+    std::string out;
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+        if (i) out += '|';
+        if (paras[i].TableRows.empty()) {
+            out += Render({paras[i]});
+            continue;
+        }
+        out += paras[i].TableGrid ? "#" : "";
+        for (std::size_t r = 0; r < paras[i].TableRows.size(); ++r) {
+            if (r) out += " / ";
+            const auto& cells = paras[i].TableRows[r].Cells;
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                if (c) out += ' ';
+                for (std::size_t k = 0; k < cells[c].Paras.size(); ++k)
+                    out += (k ? "+" : "") + Render({TRichPara{.Runs = cells[c].Paras[k]}});
+                out += ":" + test::RenderNumber(cells[c].Width);
+            }
+        }
+    }
+    return out;
+}
+
+constexpr std::u16string_view kRuledRow =
+    u"\\trowd\\trgaph70\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs"
+    u"\\cellx1440\\clbrdrt\\brdrs\\cellx4320\\clbrdrt\\brdrs\\cellx5000";
+} // namespace
+
+// Tables: rows from \trowd to \row, cell widths from the \cellx edges (twips to points),
+// a grid when a border side has a line kind, paragraphs inside a cell kept apart.
+TEST(RtfParser, TablesGiveRowsCellsWidthsAndGrid) {
+    const std::u16string ruled =
+        std::u16string(u"{\\rtf1 Vorher\\par") + std::u16string(kRuledRow) +
+        u"\\pard\\intbl Pos\\cell Menge\\cell\\b Preis\\b0\\cell\\row" + std::u16string(kRuledRow) +
+        u"\\pard\\intbl 1\\cell 2\\par 3\\cell\\cell\\row\\pard Danach\\par}";
+    struct TCase {
+        std::u16string Rtf;
+        const char* Expected;
+    } cases[] = {
+        {ruled, "Vorher|#Pos:72 Menge:144 <b:Preis>:34 / 1:72 2+3:144 :34|Danach"},
+        // Borders of kind "none" and paragraph borders draw no grid; rows written with their
+        // definition at the end as well; the table ends the text.
+        {u"{\\rtf1\\trowd\\clbrdrt\\brdrnone\\cellx2000\\cellx4000\\brdrb\\brdrs"
+         u"\\pard\\intbl a\\cell b\\cell\\trowd\\cellx2000\\cellx4000\\row"
+         u"\\pard\\intbl c\\cell d\\cell\\trowd\\cellx2000\\cellx4000\\row}",
+         "a:100 b:100 / c:100 d:100"},
+        // Row borders count as well; a row without edges gives cells without widths, and
+        // an edge to the left of its neighbour no negative one.
+        {u"{\\rtf1\\trowd\\trbrdrb\\brdrdb\\cellx3000\\cellx1000\\pard\\intbl x\\cell y\\cell z"
+         u"\\cell\\row\\trowd\\pard\\intbl w\\cell\\row\\pard\\par danach}",
+         "#x:150 y:0 z:0 / w:0|danach"},
+        // Picture in a cell: the row stays text, nothing lost.
+        {u"{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell{\\pict\\pngblip 89504e47}"
+         u"\\cell\\row\\pard b}",
+         "a\t|[png 0x0 4]|\t|b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TableShape(RtfToParas(c.Rtf)), c.Expected) << ToUtf8(c.Rtf);
+}
+
 // A long text as word processors write it: tables, list numbering, a picture (and copies
 // in skipped \shppict and \nonshppict groups that add nothing), a hyperlink field.
 TEST(RtfParser, WordProcessorText) {

@@ -5,6 +5,8 @@
 #include "report_test_util.h"
 
 #include "model/text_util.h"
+#include "platform/file_io.h"
+#include "readers/load_document.h"
 #include "readers/xml_loader.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,11 @@ class TableTest : public ::testing::Test {
         TXmlLoader loader;
         doc = loader.LoadBytes(
             std::span(reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()), u"t.x83");
+        return Words(name);
+    }
+
+    // Converts the loaded bill; returns the words and keeps the PDF's pages.
+    std::vector<TWord> Words(const std::string& name) {
         report = std::make_unique<TReport>(*doc, u"t.x83", false);
         report->SetFooterDate(u"01.02.2026");
         report->DrawAll();
@@ -203,6 +210,37 @@ TEST_F(TableTest, ARowTallerThanAPageGoesOnLineByLine) {
         EXPECT_NEAR(r.XMin, 178, 1) << i;
     }
     EXPECT_GT(Find(words, "L120").Page, Find(words, "L1").Page);
+}
+
+// An RTF long text of a GAEB 2000 bill: its tables print like those of XML texts, cell
+// widths from the \\cellx edges, the ruled table with its grid, the other without.
+TEST_F(TableTest, RtfTablesPrintInColumns) {
+    doc =
+        LoadDocument(platform::FromPath(fs::path(VARNET_FIXTURE_DIR) / "p2000" / "rtf_table.p83"));
+    const auto words = Words("rtf.pdf");
+    for (const std::string n : {"1", "2"}) {
+        const TWord &a = Find(words, "A" + n), &begin = Find(words, "Anfang" + n),
+                    &c = Find(words, "C" + n);
+        EXPECT_NEAR(a.XMin, 103, 1) << n;
+        EXPECT_NEAR(begin.XMin, 178, 1) << n;
+        EXPECT_NEAR(c.XMin, 403, 1) << n;
+        EXPECT_NEAR(a.YMin, begin.YMin, 0.5) << n;
+        EXPECT_NEAR(a.YMin, c.YMin, 0.5) << n;
+    }
+    // A paragraph inside a cell is a line of its own in that cell.
+    const TWord &schnitt = Find(words, "Schnitt"), &begin = Find(words, "Anfang1");
+    EXPECT_NEAR(schnitt.XMin, 178, 1);
+    EXPECT_GT(schnitt.YMin, begin.YMin + 5);
+    EXPECT_LT(Find(words, "Vorher").YMin, begin.YMin);
+    EXPECT_LT(Find(words, "C2").YMin, Find(words, "Mitte").YMin);
+    const TWord &nr = Find(words, "Nr"), &kurz = Find(words, "Kurz");
+    EXPECT_NEAR(nr.XMin, 103, 1);
+    EXPECT_NEAR(kurz.XMin, 203, 1);
+    EXPECT_NEAR(nr.YMin, kurz.YMin, 0.5);
+    EXPECT_LT(Find(words, "Mitte").YMin, nr.YMin);
+    EXPECT_LT(nr.YMin, Find(words, "Nachher").YMin);
+    // Two ruled rows of three cells; the table without borders adds no rules.
+    EXPECT_EQ(Rules(nr.Page - 1), 2 * 3);
 }
 
 } // namespace
