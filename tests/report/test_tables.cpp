@@ -213,7 +213,7 @@ TEST_F(TableTest, ARowTallerThanAPageGoesOnLineByLine) {
 }
 
 // An RTF long text of a GAEB 2000 bill: its tables print like those of XML texts, cell
-// widths from the \\cellx edges, the ruled table with its grid, the other without.
+// widths from the \cellx edges, the ruled table with its grid, the other without.
 TEST_F(TableTest, RtfTablesPrintInColumns) {
     doc =
         LoadDocument(platform::FromPath(fs::path(VARNET_FIXTURE_DIR) / "p2000" / "rtf_table.p83"));
