@@ -281,10 +281,11 @@ TEST(RtfParser, TablesGiveRowsCellsWidthsAndGrid) {
          u"\\pard\\intbl c\\cell d\\cell\\trowd\\cellx2000\\cellx4000\\row}",
          "a:100 b:100 / c:100 d:100"},
         // Row borders count as well; a row without edges gives cells without widths, and
-        // an edge to the left of its neighbour no negative one.
+        // an edge to the left of its neighbour no negative one; an empty paragraph after the
+        // table stays a blank line.
         {u"{\\rtf1\\trowd\\trbrdrb\\brdrdb\\cellx3000\\cellx1000\\pard\\intbl x\\cell y\\cell z"
          u"\\cell\\row\\trowd\\pard\\intbl w\\cell\\row\\pard\\par danach}",
-         "#x:150 y:0 z:0 / w:0|danach"},
+         "#x:150 y:0 z:0 / w:0||danach"},
         // Picture in a cell: the row stays text, nothing lost.
         {u"{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell{\\pict\\pngblip 89504e47}"
          u"\\cell\\row\\pard b}",
