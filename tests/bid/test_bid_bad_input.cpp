@@ -61,8 +61,8 @@ TEST(BidBadInput, AChangedEmbeddedBill) {
     QPDF pdf;
     pdf.processFile(form.string().c_str());
     QPDFEmbeddedFileDocumentHelper files(pdf);
-    auto spec = files.getEmbeddedFiles().begin()->second;
-    QPDFObjectHandle stream = spec->getEmbeddedFileStream();
+    auto attachment = files.getEmbeddedFiles().begin()->second;
+    QPDFObjectHandle stream = attachment->getEmbeddedFileStream();
     std::string bill = test::ReadText(kTender);
     bill.replace(bill.find("Oberboden"), 9, "Unterboden");
     QPDFObjectHandle params = stream.getDict().getKey("/Params");
