@@ -1,6 +1,7 @@
 #pragma once
 // The one bid entry of both front ends: a filled form made by Varnet becomes a GAEB DA 84
-// bid file (.X84) and a printed, priced PDF of the bid with all texts, both beside the form.
+// bid file (.X84), for a GAEB 2000 tender also its twin (.P84), and a printed, priced PDF of
+// the bid with all texts, all beside the form.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@ namespace varnet {
 
 struct TBidResult {
     std::u16string X84File;
+    std::u16string P84File; // empty unless the tender came as GAEB 2000
     std::u16string PdfFile;
     std::int32_t PricedPositions = 0; // positions that take a unit price
     std::int32_t WithoutPrice = 0;    // of those, left without one
@@ -19,9 +21,9 @@ struct TBidResult {
 // "Angebot.X84.pdf".
 TBidResult BidFilesOf(std::u16string_view formFile);
 
-// Reads the form and writes both files. Throws varnet::Error with a German message, writing
-// nothing, for a file that is no filled form of Varnet, a changed embedded bill, a value that
-// is no number, or a target that holds typed values itself.
+// Reads the form and writes the files, all of them or none. Throws varnet::Error with a German
+// message, writing nothing, for a file that is no filled form of Varnet, a changed embedded bill, a
+// value that is no number, or a target that holds typed values itself.
 TBidResult MakeBid(std::u16string_view formFile);
 
 // "12 von 85 Positionen ohne Einheitspreis", or "alle 85 Positionen mit Einheitspreis".

@@ -1,5 +1,6 @@
 #include "bid/x84_writer.h"
 
+#include "bid/bidder_address.h"
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "platform/clock.h"
@@ -111,38 +112,16 @@ class TX84Writer {
     void WriteBidder() {
         if (FFigures.Bidder.empty() && FFigures.AddressLines.empty() && FDoc.VergNr.empty()) return;
         Start("CTR");
-        if (!FFigures.Bidder.empty() || !FFigures.AddressLines.empty()) {
-            // The last address line "12345 Ort" gives post code and town, the first the street;
-            // lines between them are further name lines.
-            std::vector<std::u16string> lines = FFigures.AddressLines;
-            std::u16string code, town, street;
-            if (!lines.empty()) {
-                const std::u16string& last = lines.back();
-                std::size_t digits = 0;
-                while (digits < last.size() && last[digits] >= u'0' && last[digits] <= u'9')
-                    ++digits;
-                if (digits >= 4 && digits < last.size() && last[digits] == u' ') {
-                    code = last.substr(0, digits);
-                    town = std::u16string(Trim(std::u16string_view(last).substr(digits)));
-                    lines.pop_back();
-                }
-            }
-            if (!lines.empty()) {
-                street = lines.back();
-                lines.pop_back();
-            }
+        const TBidderAddress address = SplitBidderAddress(FFigures.Bidder, FFigures.AddressLines);
+        if (!address.Empty()) {
             Start("Address");
-            Element("Name1",
-                    FFigures.Bidder.empty() && !lines.empty() ? lines.front() : FFigures.Bidder);
-            static constexpr std::array<const char*, 3> kNames = {"Name2", "Name3", "Name4"};
-            std::size_t k = FFigures.Bidder.empty() && !lines.empty() ? 1 : 0;
-            for (const char* name : kNames) {
-                if (k >= lines.size()) break;
-                Element(name, lines[k++]);
-            }
-            Element("Street", street);
-            Element("PCode", code);
-            Element("City", town);
+            static constexpr std::array<const char*, 4> kNames = {"Name1", "Name2", "Name3",
+                                                                  "Name4"};
+            for (std::size_t k = 0; k < address.Names.size() && k < kNames.size(); ++k)
+                Element(kNames[k], address.Names[k]);
+            Element("Street", address.Street);
+            Element("PCode", address.PostCode);
+            Element("City", address.Town);
             End();
         }
         Element("AwardNo", FDoc.VergNr);

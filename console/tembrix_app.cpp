@@ -149,8 +149,9 @@ bool MakeBidFrom(std::u16string_view fileName, std::ostream& out, std::ostream& 
         ReportFailure(name, message, err);
         return false;
     }
-    out << "OK     " << ToUtf8(name) << "  ->  " << ToUtf8(result.X84File) << ", "
-        << ToUtf8(platform::NamePart(result.PdfFile)) << "  (" << ToUtf8(PriceSummary(result))
+    out << "OK     " << ToUtf8(name) << "  ->  " << ToUtf8(result.X84File) << ", ";
+    if (!result.P84File.empty()) out << ToUtf8(platform::NamePart(result.P84File)) << ", ";
+    out << ToUtf8(platform::NamePart(result.PdfFile)) << "  (" << ToUtf8(PriceSummary(result))
         << ")\n"
         << std::flush;
     return true;

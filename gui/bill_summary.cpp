@@ -25,6 +25,26 @@ void CountItems(const std::vector<std::unique_ptr<TGaebItem>>& list, int& positi
     }
 }
 
+bool IsBidWithoutTexts(const TGaebDoc& doc) {
+    if (Trim(doc.DP) != u"84") return false;
+    int positions = 0;
+    std::vector<const std::vector<std::unique_ptr<TGaebItem>>*> pending{&doc.Items};
+    while (!pending.empty()) {
+        const auto* items = pending.back();
+        pending.pop_back();
+        for (const auto& item : *items) {
+            if (item->Kind == gkPosition) {
+                if (!Trim(item->Kurztext).empty()) return false;
+                for (const TRichPara& para : item->Langtext)
+                    if (!ParaIsEmpty(para)) return false;
+                ++positions;
+            }
+            if (!item->Children.empty()) pending.push_back(&item->Children);
+        }
+    }
+    return positions > 0;
+}
+
 bool AllPricesZero(const std::vector<std::unique_ptr<TGaebItem>>& list) {
     std::vector<const std::vector<std::unique_ptr<TGaebItem>>*> pending{&list};
     while (!pending.empty()) {

@@ -2,6 +2,8 @@
 
 #include "platform/folder_list.h"
 
+#include <initializer_list>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace varnet {
@@ -44,15 +46,25 @@ QString PdfTargetFor(const QString& fileName) {
     return QString::fromStdU16String(platform::PdfTargetFor(fileName.toStdU16String()));
 }
 
-QString GaebFileFilter() {
+namespace {
+QString PhasePatterns(std::initializer_list<char16_t> letters) {
     QString patterns;
-    for (const char16_t letter : {u'p', u'x', u'd', u'b'}) {
+    for (const char16_t letter : letters) {
         for (int phase = 81; phase <= 86; ++phase) {
             if (!patterns.isEmpty()) patterns += u';';
             patterns += u"*."_s + QString(QChar(letter)) + QString::number(phase);
         }
     }
-    return patterns + u";*.xml;*.gaeb"_s;
+    return patterns;
+}
+} // namespace
+
+QString TenderFileFilter() {
+    return PhasePatterns({u'x', u'p', u'd'});
+}
+
+QString GaebFileFilter() {
+    return PhasePatterns({u'p', u'x', u'd', u'b'}) + u";*.xml;*.gaeb"_s;
 }
 
 } // namespace varnet

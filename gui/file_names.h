@@ -17,5 +17,7 @@ bool HasExtension(const QString& fileName);
 QString PdfTargetFor(const QString& fileName);
 // "*.p81;…;*.b86;*.xml;*.gaeb": the letters p, x, d, b with the phases 81 to 86.
 QString GaebFileFilter();
+// The patterns of the tenders a bid file can be printed with: X8x, P8x and D8x.
+QString TenderFileFilter();
 
 } // namespace varnet

@@ -487,23 +487,15 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
 
     lblInfo->setText(ForDisplay(Q(BillSummary(*doc))));
 
-    QString target = PdfTargetFor(fileName);
-    if (askTarget) {
-        SetStatus(u"Wählen Sie, wo das PDF gespeichert wird …"_s, true);
-        const std::optional<QString> chosen = FDialogs->SaveFile(
-            this, u"PDF speichern unter"_s, u"PDF-Dokument|*.pdf"_s, u"pdf"_s, target);
-        if (!chosen) {
-            // The PDF of the run before is still there and its buttons keep working.
-            const bool earlier = hadPdf && QFileInfo(FLastPdf).isFile();
-            btnPdf->setEnabled(earlier);
-            btnFolder->setEnabled(earlier);
-            SetStatus(u"Abgebrochen."_s, true);
-            return false;
-        }
-        target = HasExtension(*chosen) ? *chosen : *chosen + u".pdf"_s;
+    // Several files are converted as they stand, without questions in between.
+    if (!FFailures && IsBidWithoutTexts(*doc)) {
+        if (const std::optional<bool> printed = OfferTender(fileName, askTarget, hadPdf))
+            return *printed;
     }
 
-    const std::optional<QString> written = Export(*doc, target, fileName);
+    const std::optional<QString> target = TargetFor(fileName, askTarget, hadPdf);
+    if (!target) return false;
+    const std::optional<QString> written = Export(*doc, *target, fileName);
     doc.reset();
     if (!written) return false;
 
@@ -522,6 +514,84 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
     return true;
 }
 
+std::optional<QString> TFrmMain::TargetFor(const QString& fileName, bool askTarget, bool hadPdf) {
+    const QString target = PdfTargetFor(fileName);
+    if (!askTarget) return target;
+    SetStatus(u"Wählen Sie, wo das PDF gespeichert wird …"_s, true);
+    const std::optional<QString> chosen = FDialogs->SaveFile(
+        this, u"PDF speichern unter"_s, u"PDF-Dokument|*.pdf"_s, u"pdf"_s, target);
+    if (!chosen) {
+        // The PDF of the run before is still there and its buttons keep working.
+        const bool earlier = hadPdf && QFileInfo(FLastPdf).isFile();
+        btnPdf->setEnabled(earlier);
+        btnFolder->setEnabled(earlier);
+        SetStatus(u"Abgebrochen."_s, true);
+        return std::nullopt;
+    }
+    return HasExtension(*chosen) ? *chosen : *chosen + u".pdf"_s;
+}
+
+bool TFrmMain::MayReplace(const QString& target) {
+    // Typed prices are never lost unasked.
+    if (!FConverter->HoldsTypedValues(target.toStdU16String()) ||
+        FDialogs->ConfirmReplaceTyped(
+            this, ForDisplay(u"Die PDF-Datei enthält eingetragene Preise:\r\n"_s + target +
+                             u"\r\n\r\nSoll sie ersetzt werden? Die eingetragenen Preise "
+                             u"gehen dabei verloren."_s)))
+        return true;
+    SetStatus(u"Nicht ersetzt: "_s + ExtractFileName(target) + u" enthält eingetragene Preise."_s,
+              true);
+    return false;
+}
+
+std::optional<bool> TFrmMain::OfferTender(const QString& fileName, bool askTarget, bool hadPdf) {
+    if (!FDialogs->OfferPrintWithTender(
+            this, ForDisplay(u"„"_s + ExtractFileName(fileName) +
+                             u"“ ist ein Angebot ohne Texte.\r\n\r\nSoll es mit den Texten "
+                             u"seines Leistungsverzeichnisses gedruckt werden?"_s)))
+        return std::nullopt;
+    SetStatus(u"Wählen Sie das Leistungsverzeichnis zum Angebot …"_s, true);
+    const QStringList tenders =
+        FDialogs->OpenFiles(this, u"Leistungsverzeichnis zum Angebot auswählen"_s,
+                            u"GAEB-Leistungsverzeichnisse (X8x, P8x, D8x)|"_s + TenderFileFilter() +
+                                u"|Alle Dateien|*.*"_s,
+                            ExtractFilePath(fileName));
+    if (tenders.isEmpty()) {
+        const bool earlier = hadPdf && QFileInfo(FLastPdf).isFile();
+        btnPdf->setEnabled(earlier);
+        btnFolder->setEnabled(earlier);
+        SetStatus(u"Abgebrochen."_s, true);
+        return false;
+    }
+    const QString& tender = tenders.front();
+    const std::optional<QString> target = TargetFor(fileName, askTarget, hadPdf);
+    if (!target) return false;
+    if (!MayReplace(*target)) return false;
+    SetStatus(u"Erzeuge PDF mit den Texten aus "_s + ExtractFileName(tender) + u" …"_s, true);
+    std::u16string match;
+    try {
+        match = FConverter->PrintWithTender(fileName.toStdU16String(), tender.toStdU16String(),
+                                            target->toStdU16String());
+    } catch (const std::exception& e) {
+        const QString m = MessageOf(e);
+        Fail(u"Fehler bei der PDF-Erzeugung: "_s + m,
+             u"Das Angebot konnte nicht mit dem LV gedruckt werden:\r\n\r\n"_s + m);
+        return false;
+    }
+    lblInfo->setText(u"Angebot mit den Texten aus "_s + ExtractFileName(tender) + u"\n"_s +
+                     Q(match));
+    FLastPdf = *target;
+    btnPdf->setEnabled(true);
+    btnFolder->setEnabled(true);
+    SetStatus(u"PDF erstellt: "_s + ExtractFileName(*target) + u"  –  Ordner: "_s +
+                  ExtractFileDir(*target),
+              true);
+    if (chkOpenAfter->isChecked() && !ShellOpen(*target, false))
+        SetStatus(u"PDF erstellt: "_s + ExtractFileName(*target) + u"  –  "_s + NoPdfProgramMessage,
+                  false);
+    return true;
+}
+
 bool TFrmMain::ProcessBid(const QString& fileName) {
     TBidFiles bid;
     try {
@@ -533,12 +603,18 @@ bool TFrmMain::ProcessBid(const QString& fileName) {
         return false;
     }
     RememberFile(fileName);
-    lblInfo->setText(ForDisplay(Q(bid.Summary)));
+    QString info = Q(bid.Summary);
+    QString files = ExtractFileName(Q(bid.X84File));
+    if (!bid.P84File.empty()) {
+        info += u"\nAuch im Format GAEB 2000: "_s + ExtractFileName(Q(bid.P84File));
+        files += u", "_s + ExtractFileName(Q(bid.P84File));
+    }
+    lblInfo->setText(ForDisplay(info));
     FLastPdf = Q(bid.PdfFile);
     btnPdf->setEnabled(true);
     btnFolder->setEnabled(true);
-    SetStatus(u"Angebot erstellt: "_s + ExtractFileName(Q(bid.X84File)) + u" und "_s +
-                  ExtractFileName(FLastPdf) + u"  –  Ordner: "_s + ExtractFileDir(FLastPdf),
+    SetStatus(u"Angebot erstellt: "_s + files + u" und "_s + ExtractFileName(FLastPdf) +
+                  u"  –  Ordner: "_s + ExtractFileDir(FLastPdf),
               true);
     if (chkOpenAfter->isChecked() && !FFailures && !ShellOpen(FLastPdf, false))
         SetStatus(u"Angebot erstellt: "_s + ExtractFileName(Q(bid.X84File)) + u"  –  "_s +
@@ -550,17 +626,7 @@ bool TFrmMain::ProcessBid(const QString& fileName) {
 std::optional<QString> TFrmMain::Export(const TGaebDoc& doc, QString target,
                                         const QString& fileName) {
     for (;;) {
-        // Typed prices are never lost unasked.
-        if (FConverter->HoldsTypedValues(target.toStdU16String()) &&
-            !FDialogs->ConfirmReplaceTyped(
-                this, ForDisplay(u"Die PDF-Datei enthält eingetragene Preise:\r\n"_s + target +
-                                 u"\r\n\r\nSoll sie ersetzt werden? Die eingetragenen Preise "
-                                 u"gehen dabei verloren."_s))) {
-            SetStatus(u"Nicht ersetzt: "_s + ExtractFileName(target) +
-                          u" enthält eingetragene Preise."_s,
-                      true);
-            return std::nullopt;
-        }
+        if (!MayReplace(target)) return std::nullopt;
         SetStatus(u"Erzeuge PDF …"_s, true);
         try {
             FConverter->Export(doc, target.toStdU16String(),

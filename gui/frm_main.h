@@ -128,6 +128,13 @@ class TFrmMain : public QWidget {
     void Fail(const QString& status, const QString& message);
     // A filled form made into a bid beside it (the status line names both files).
     bool ProcessBid(const QString& fileName);
+    // A bid file without texts: offers to print it with its tender. Nothing when the user
+    // declines (it is converted as it stands), else whether the PDF was written.
+    std::optional<bool> OfferTender(const QString& fileName, bool askTarget, bool hadPdf);
+    // Asks for the PDF's place when askTarget; nothing when the user cancels.
+    std::optional<QString> TargetFor(const QString& fileName, bool askTarget, bool hadPdf);
+    // False when the target holds typed prices the user keeps.
+    bool MayReplace(const QString& target);
 
     QStringList FArgs;
     TConverter* FConverter;          // borrowed, see the constructor

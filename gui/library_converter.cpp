@@ -7,6 +7,7 @@
 #ifdef VARNET_WITH_BID
 #include "bid/filled_form.h"
 #include "bid/make_bid.h"
+#include "bid/print_with_tender.h"
 #endif
 
 namespace varnet {
@@ -27,7 +28,13 @@ void TLibraryConverter::Export(const TGaebDoc& doc, std::u16string_view target,
 #ifdef VARNET_WITH_BID
 TBidFiles TLibraryConverter::MakeBid(std::u16string_view formFile) {
     const TBidResult result = varnet::MakeBid(formFile);
-    return {result.X84File, result.PdfFile, PriceSummary(result)};
+    return {result.X84File, result.P84File, result.PdfFile, PriceSummary(result)};
+}
+
+std::u16string TLibraryConverter::PrintWithTender(std::u16string_view bidFile,
+                                                  std::u16string_view tenderFile,
+                                                  std::u16string_view target) {
+    return MatchSummary(varnet::PrintWithTender(bidFile, tenderFile, target));
 }
 
 bool TLibraryConverter::HoldsTypedValues(std::u16string_view pdfFile) {

@@ -15,6 +15,8 @@ class TLibraryConverter final : public TConverter {
                 bool formular) override;
 #ifdef VARNET_WITH_BID
     TBidFiles MakeBid(std::u16string_view formFile) override;
+    std::u16string PrintWithTender(std::u16string_view bidFile, std::u16string_view tenderFile,
+                                   std::u16string_view target) override;
     bool HoldsTypedValues(std::u16string_view pdfFile) override;
 #endif
 

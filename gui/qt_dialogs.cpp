@@ -79,4 +79,15 @@ bool TQtDialogs::ConfirmReplaceTyped(QWidget* parent, const QString& text) {
     return box.clickedButton() == replace;
 }
 
+bool TQtDialogs::OfferPrintWithTender(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Question, u"Varnet"_s, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* withTender = box.addButton(u"&Mit LV drucken …"_s, QMessageBox::AcceptRole);
+    QPushButton* alone = box.addButton(u"&Ohne LV umwandeln"_s, QMessageBox::RejectRole);
+    box.setDefaultButton(withTender);
+    box.setEscapeButton(alone);
+    box.exec();
+    return box.clickedButton() == withTender;
+}
+
 } // namespace varnet

@@ -14,6 +14,7 @@ class TQtDialogs final : public TWindowDialogs {
     void ShowError(QWidget* parent, const QString& text) override;
     bool OfferSaveElsewhere(QWidget* parent, const QString& text) override;
     bool ConfirmReplaceTyped(QWidget* parent, const QString& text) override;
+    bool OfferPrintWithTender(QWidget* parent, const QString& text) override;
 };
 
 // "desc|*.a;*.b|desc2|*.*" as Qt's name filters: "desc (*.a *.A *.b *.B)", "desc2 (*)".

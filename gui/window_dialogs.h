@@ -27,6 +27,9 @@ class TWindowDialogs {
     virtual bool OfferSaveElsewhere(QWidget* parent, const QString& text) = 0;
     // Asks before a PDF holding typed prices is replaced; true when the user agrees.
     virtual bool ConfirmReplaceTyped(QWidget* parent, const QString& text) = 0;
+    // Asks whether a bid file without texts is printed with its tender; true when the user
+    // wants to choose the tender.
+    virtual bool OfferPrintWithTender(QWidget* parent, const QString& text) = 0;
 };
 
 } // namespace varnet

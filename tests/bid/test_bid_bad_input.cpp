@@ -36,6 +36,11 @@ void ExpectRefused(const path& pdf, const std::string& want) {
     x84.replace_extension(".X84");
     EXPECT_FALSE(fs::exists(x84));
     EXPECT_FALSE(fs::exists(x84.string() + ".pdf"));
+    path p84 = pdf;
+    p84.replace_extension(".P84");
+    EXPECT_FALSE(fs::exists(p84));
+    for (const auto& entry : fs::directory_iterator(pdf.parent_path()))
+        EXPECT_EQ(entry.path().string().find(".varnet-tmp"), std::string::npos) << entry.path();
     EXPECT_EQ(test::ReadText(pdf), before) << "the input was touched";
 }
 
@@ -88,6 +93,35 @@ TEST(BidBadInput, AValueThatIsNoNumber) {
     ASSERT_EQ(status, 0);
     ExpectRefused(dir.Path / "Angebot.pdf",
                   "Feld EP_1 (Position 01.01.0010): „12,5,0“ ist keine Zahl.");
+}
+
+// A GAEB 2000 tender's bid is written whole or not at all: neither X84 nor P84 for a value
+// that is no number, and none of them when one target cannot take its file.
+TEST(BidBadInput, AGaeb2000BidIsWrittenWholeOrNotAtAll) {
+    const test::TEngine engine = test::MuPdf();
+    if (!engine.Missing.empty()) GTEST_SKIP() << engine.Missing;
+    test::TScratchDir dir;
+    const path form =
+        test::MakeForm(path(VARNET_FIXTURE_DIR) / "bid" / "tender.p83", dir.Path / "LV.pdf");
+    const path filled = dir.Path / "Angebot.pdf";
+    int status = 0;
+    test::FillAndSave(engine, form, R"({"EP_2":"3,5"})", filled, status, R"({"EP_1":"1,2,3"})");
+    ASSERT_EQ(status, 0);
+    ExpectRefused(filled, "Feld EP_1 (Position 01.0010): „1,2,3“ ist keine Zahl.");
+
+    test::FillAndSave(engine, form, R"({"EP_1":"12,50","EP_2":"3,5"})", filled, status);
+    ASSERT_EQ(status, 0);
+    fs::create_directory(dir.Path / "Angebot.P84");
+    std::string out;
+    EXPECT_EQ(test::Run(std::string(VARNET_TEMBRIX) + " " + test::Quote(filled) + " 2>&1", &out), 2)
+        << out;
+    EXPECT_NE(out.find("keine gewöhnliche Datei"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir.Path / "Angebot.X84"));
+    EXPECT_FALSE(fs::exists(dir.Path / "Angebot.X84.pdf"));
+    fs::remove(dir.Path / "Angebot.P84");
+    EXPECT_EQ(test::Run(std::string(VARNET_TEMBRIX) + " " + test::Quote(filled) + " 2>&1", &out), 0)
+        << out;
+    EXPECT_TRUE(fs::is_regular_file(dir.Path / "Angebot.P84"));
 }
 
 TEST(BidBadInput, APasswordProtectedForm) {

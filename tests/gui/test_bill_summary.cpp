@@ -140,6 +140,43 @@ TEST(GuiBillSummary, DeepTreesAreCounted) {
         chain.pop_back();
 }
 
+// Only a bid whose positions carry no text at all wants its tender's texts.
+TEST(GuiBillSummary, BidWithoutTexts) {
+    struct TCase {
+        const char* Name;
+        std::u16string DP;
+        std::u16string Kurztext;
+        std::u16string Langtext;
+        bool Position;
+        bool Want;
+    };
+    const TCase cases[] = {
+        {"prices only", u"84", u"", u"", true, true},
+        {"blank texts", u" 84 ", u"  ", u" ", true, true},
+        {"short text", u"84", u"Aushub", u"", true, false},
+        {"long text", u"84", u"", u"Aushub lagern", true, false},
+        {"a tender", u"83", u"", u"", true, false},
+        {"no positions", u"84", u"", u"", false, false},
+    };
+    for (const TCase& c : cases) {
+        auto doc = Bill(c.DP);
+        auto& area = *doc->Items.emplace_back(std::make_unique<TGaebItem>(gkBereich));
+        area.Kurztext = u"Erdarbeiten"; // an area's title is no position text
+        auto& note = area.AddChild(gkHinweis);
+        note.Kurztext = u"Hinweis";
+        if (c.Position) {
+            auto& pos = area.AddChild(gkPosition);
+            pos.Kurztext = c.Kurztext;
+            if (!c.Langtext.empty()) {
+                TRichPara para;
+                para.Runs.push_back(MakeRun(c.Langtext, TRunStyle{}));
+                pos.Langtext.push_back(para);
+            }
+        }
+        EXPECT_EQ(IsBidWithoutTexts(*doc), c.Want) << c.Name;
+    }
+}
+
 TEST(GuiFormatAmount, GermanGrouping) {
     struct Case {
         double value;

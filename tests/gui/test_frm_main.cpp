@@ -132,6 +132,98 @@ class TestFrmMain : public QObject {
         QCOMPARE(rig.Dialogs.Errors.size(), std::size_t(1));
     }
 
+    void bidOfAGaeb2000TenderNamesItsTwin() {
+        TRig rig;
+        TFrmMain& w = *rig.Window;
+        w.chkOpenAfter->setChecked(false);
+        rig.Converter.BidHasP84 = true;
+        QVERIFY(w.ProcessFile(Bill(u"Angebot.pdf"_s, "%PDF-1.4\n"), false));
+        QVERIFY2(rig.Status().startsWith(
+                     u"Angebot erstellt: Angebot.X84, Angebot.P84 und Angebot.X84.pdf"_s),
+                 qPrintable(rig.Status()));
+        QCOMPARE(w.lblInfo->text(), u"1 von 3 Positionen ohne Einheitspreis\n"
+                                    u"Auch im Format GAEB 2000: Angebot.P84"_s);
+    }
+
+    // A bid file without texts: the window offers its tender. Taken, the tender's file dialog
+    // opens and the bid is printed with it; declined, it is converted as it stands; the
+    // tender's dialog cancelled, nothing is written.
+    void bidWithoutTextsOffersItsTender_data() {
+        QTest::addColumn<bool>("take");
+        QTest::addColumn<bool>("chooseTender");
+        QTest::newRow("printed with the tender") << true << true;
+        QTest::newRow("converted as it stands") << false << false;
+        QTest::newRow("tender not chosen") << true << false;
+    }
+    void bidWithoutTextsOffersItsTender() {
+        QFETCH(bool, take);
+        QFETCH(bool, chooseTender);
+        TRig rig;
+        TFrmMain& w = *rig.Window;
+        w.chkOpenAfter->setChecked(false);
+        rig.Converter.MakeDoc = BidWithoutTexts;
+        rig.Converter.MatchSummary = u"ohne Gegenstück im LV: 01.0030"_s.toStdU16String();
+        const QString bid = Bill(u"Gebot.X84"_s);
+        const QString tender = Bill(u"Ausschreibung.P83"_s);
+        const QString pdf = FTmp.filePath(u"Gebot.pdf"_s);
+        QFile::remove(pdf);
+        rig.Dialogs.TenderAnswers.push_back(take);
+        if (chooseTender) rig.Dialogs.OpenAnswers.push_back(tender);
+
+        QCOMPARE(w.ProcessFile(bid, false), take == chooseTender);
+        QCOMPARE(rig.Dialogs.TenderQuestions.size(), std::size_t(1));
+        QVERIFY2(
+            rig.Dialogs.TenderQuestions[0].contains(u"„Gebot.X84“ ist ein Angebot ohne Texte"_s),
+            qPrintable(rig.Dialogs.TenderQuestions[0]));
+        QVERIFY(rig.Dialogs.Errors.empty());
+        if (!take) {
+            QVERIFY(rig.Dialogs.OpenCalls.empty());
+            QVERIFY(rig.Converter.TenderPrints.empty());
+            QCOMPARE(rig.Converter.Exports.size(), std::size_t(1));
+            QCOMPARE(U(rig.Converter.Exports[0].Target), pdf);
+            return;
+        }
+        QCOMPARE(rig.Dialogs.OpenCalls.size(), std::size_t(1));
+        const QString filter = rig.Dialogs.OpenCalls[0].Filter;
+        for (const QString& pattern : {u"*.x83"_s, u"*.p83"_s, u"*.d83"_s, u"*.x86"_s})
+            QVERIFY2(filter.contains(pattern), qPrintable(filter));
+        QCOMPARE(rig.Dialogs.OpenCalls[0].StartDir, ExtractFilePath(bid));
+        QVERIFY(rig.Converter.Exports.empty());
+        if (!chooseTender) {
+            QVERIFY(rig.Converter.TenderPrints.empty());
+            QCOMPARE(rig.Status(), u"Abgebrochen."_s);
+            QVERIFY(!QFileInfo::exists(pdf));
+            return;
+        }
+        QCOMPARE(rig.Converter.TenderPrints.size(), std::size_t(1));
+        QCOMPARE(U(rig.Converter.TenderPrints[0].Bid), bid);
+        QCOMPARE(U(rig.Converter.TenderPrints[0].Tender), tender);
+        QCOMPARE(U(rig.Converter.TenderPrints[0].Target), pdf);
+        QCOMPARE(w.lblInfo->text(), u"Angebot mit den Texten aus Ausschreibung.P83\n"
+                                    u"ohne Gegenstück im LV: 01.0030"_s);
+        QVERIFY2(rig.Status().startsWith(u"PDF erstellt: Gebot.pdf"_s), qPrintable(rig.Status()));
+        QVERIFY(w.btnPdf->isEnabled());
+    }
+
+    // Only a bid without any position text is offered its tender; several files are
+    // converted without questions.
+    void tenderOfferedOnlyForABidWithoutTexts() {
+        TRig rig;
+        rig.Window->chkOpenAfter->setChecked(false);
+        rig.Converter.MakeDoc = [] {
+            auto doc = BidWithoutTexts();
+            doc->Items[0]->Children[1]->Kurztext = u"Planum herstellen";
+            return doc;
+        };
+        QVERIFY(rig.Window->ProcessFile(Bill(u"MitText.X84"_s), false));
+        rig.Converter.MakeDoc = SmallBill; // a tender
+        QVERIFY(rig.Window->ProcessFile(Bill(u"LV.X83"_s), false));
+        rig.Converter.MakeDoc = BidWithoutTexts;
+        rig.Window->ProcessFiles({Bill(u"A.X84"_s), Bill(u"B.X84"_s)}, false);
+        QVERIFY(rig.Dialogs.TenderQuestions.empty());
+        QCOMPARE(rig.Converter.Exports.size(), std::size_t(4));
+    }
+
     void asksBeforeReplacingTypedPrices() {
         TRig rig;
         TFrmMain& w = *rig.Window;

@@ -121,6 +121,33 @@ class TestWindowEndToEnd : public QObject {
             QVERIFY2(text->contains(u"120.060,00"_s), qPrintable(*text));
     }
 
+    // A bid file of prices only, printed with the texts of the tender it answers; the position
+    // the tender lacks is named.
+    void bidWithoutTextsPrintsWithItsTender() {
+        const QString source = CopyIn(FTmp, "kita_preise.x84", u"preise.x84"_s);
+        const QString tender = CopyIn(FTmp, "kita_ausschreibung.x83", u"lv.x83"_s);
+        TLibraryConverter converter;
+        TFakeDialogs dialogs;
+        TFakeShell shell;
+        TFrmMain window({}, converter, dialogs, shell);
+        window.tmrStart->stop();
+        window.chkOpenAfter->setChecked(false);
+        dialogs.TenderAnswers.push_back(true);
+        dialogs.OpenAnswers.push_back(tender);
+        QVERIFY(window.ProcessFile(source, false));
+        QVERIFY2(dialogs.Errors.empty(),
+                 qPrintable(dialogs.Errors.empty() ? QString() : dialogs.Errors[0]));
+        QCOMPARE(dialogs.TenderQuestions.size(), std::size_t(1));
+        QVERIFY2(window.lblInfo->text().contains(u"ohne Gegenstück im LV: 01.0030"_s),
+                 qPrintable(window.lblInfo->text()));
+        const QString pdf = FTmp.filePath(u"preise.pdf"_s);
+        QVERIFY(QFileInfo(pdf).isFile());
+        if (const auto text = Run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s})) {
+            QVERIFY2(text->contains(u"Oberboden abtragen & lagern"_s), qPrintable(*text));
+            QVERIFY2(text->contains(u"1.000,50"_s), qPrintable(*text));
+        }
+    }
+
     void readerMessageReachesStatusAndDialog() {
         const QString source = FTmp.filePath(u"leer.x83"_s);
         QFile f(source);

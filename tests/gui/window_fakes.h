@@ -20,6 +20,21 @@
 
 namespace varnet::test {
 
+// A bid file as they usually come: one area, two priced positions, no texts.
+inline std::unique_ptr<TGaebDoc> BidWithoutTexts() {
+    auto doc = std::make_unique<TGaebDoc>();
+    doc->SourceFormat = u"GAEB DA XML 3.3";
+    doc->DP = u"84";
+    auto area = std::make_unique<TGaebItem>(gkBereich);
+    for (double price : {12.5, 3.0}) {
+        TGaebItem& position = area->AddChild(gkPosition);
+        position.EP = price;
+        position.HasEP = true;
+    }
+    doc->Items.push_back(std::move(area));
+    return doc;
+}
+
 // An unpriced bill with one area holding two positions and a note.
 inline std::unique_ptr<TGaebDoc> SmallBill() {
     auto doc = std::make_unique<TGaebDoc>();
@@ -54,15 +69,32 @@ class TFakeConverter final : public TConverter {
     std::optional<std::string> InUseError;  // the target held open by another program
     std::vector<std::u16string> Bids;       // the forms made into bids
     std::optional<std::string> BidError;
+    bool BidHasP84 = false;  // the form's tender was a GAEB 2000 file
     std::u16string TypedPdf; // the one PDF that holds typed values
+    struct TTenderPrint {
+        std::u16string Bid, Tender, Target;
+    };
+    std::vector<TTenderPrint> TenderPrints;
+    std::u16string MatchSummary = u"alle Positionen zugeordnet";
+    std::optional<std::string> TenderError;
 
     TBidFiles MakeBid(std::u16string_view formFile) override {
         Bids.emplace_back(formFile);
         if (BidError) throw Error(FromUtf8(*BidError));
         std::u16string stem(formFile.substr(0, formFile.rfind(u'.')));
-        return {stem + u".X84", stem + u".X84.pdf", u"1 von 3 Positionen ohne Einheitspreis"};
+        return {stem + u".X84", BidHasP84 ? stem + u".P84" : std::u16string(), stem + u".X84.pdf",
+                u"1 von 3 Positionen ohne Einheitspreis"};
     }
     bool HoldsTypedValues(std::u16string_view pdfFile) override { return pdfFile == TypedPdf; }
+    std::u16string PrintWithTender(std::u16string_view bidFile, std::u16string_view tenderFile,
+                                   std::u16string_view target) override {
+        TenderPrints.push_back(
+            {std::u16string(bidFile), std::u16string(tenderFile), std::u16string(target)});
+        if (TenderError) throw Error(FromUtf8(*TenderError));
+        const std::string pdf = "%PDF-1.4\n%%EOF\n";
+        platform::ReplaceFile(target, std::vector<std::uint8_t>(pdf.begin(), pdf.end()));
+        return MatchSummary;
+    }
 
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName) override {
         Loaded.emplace_back(fileName);
@@ -104,6 +136,8 @@ class TFakeDialogs final : public TWindowDialogs {
     std::vector<QString> SaveElsewhereOffers;
     std::deque<bool> ReplaceTypedAnswers; // none left: keep the file
     std::vector<QString> ReplaceTypedQuestions;
+    std::deque<bool> TenderAnswers; // none left: convert without the tender
+    std::vector<QString> TenderQuestions;
     // The status line as it was while each dialog was open.
     std::function<QString()> Status;
     std::vector<QString> StatusDuringDialogs;
@@ -133,6 +167,14 @@ class TFakeDialogs final : public TWindowDialogs {
         const bool replace = ReplaceTypedAnswers.front();
         ReplaceTypedAnswers.pop_front();
         return replace;
+    }
+    bool OfferPrintWithTender(QWidget*, const QString& text) override {
+        TenderQuestions.push_back(text);
+        NoteStatus();
+        if (TenderAnswers.empty()) return false;
+        const bool take = TenderAnswers.front();
+        TenderAnswers.pop_front();
+        return take;
     }
     std::optional<QString> SaveFile(QWidget*, const QString& title, const QString& filter,
                                     const QString& defaultExt, const QString& proposed) override {
