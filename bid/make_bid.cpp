@@ -53,6 +53,7 @@ TBidResult MakeBid(std::u16string_view formFile) {
     if (!figures.Bidder.empty()) bidder.push_back(figures.Bidder);
     bidder.insert(bidder.end(), figures.AddressLines.begin(), figures.AddressLines.end());
     if (!bidder.empty()) doc->BieterAdresse = bidder;
+    WriteAnswersIntoTexts(doc->Items);
     platform::ReplaceFile(result.X84File, x84);
     ExportReport(*doc, result.PdfFile, form.BillName, false);
     return result;
