@@ -15,10 +15,11 @@ namespace {
 
 // The typed fields of one position.
 struct TPositionFields {
-    const TFormValue* UnitPrice = nullptr; // EP_n
-    const TFormValue* Quantity = nullptr;  // Menge_n
-    const TFormValue* Percent = nullptr;   // ZS_n
-    const TFormValue* Total = nullptr;     // GP_n
+    const TFormValue* UnitPrice = nullptr;      // EP_n
+    const TFormValue* Quantity = nullptr;       // Menge_n
+    const TFormValue* Percent = nullptr;        // ZS_n
+    const TFormValue* Total = nullptr;          // GP_n
+    std::vector<const TFormValue*> Complements; // Bieterangabe_n_<mark>
 };
 
 std::optional<double> FieldNumber(const TFormValue* field) {
@@ -70,6 +71,7 @@ class TPricing {
             if (f.Name.starts_with(u"Menge_")) p.Quantity = &f;
             if (f.Name.starts_with(u"ZS_")) p.Percent = &f;
             if (f.Name.starts_with(u"GP_")) p.Total = &f;
+            if (f.Name.starts_with(u"Bieterangabe_")) p.Complements.push_back(&f);
         }
     }
 
@@ -130,6 +132,7 @@ class TPricing {
                   std::vector<std::optional<double>>& carried) {
         if (item.NotApplicable) return; // no fields at all
         const TPositionFields& fields = FieldsOf(item);
+        TakeComplements(item, fields);
         if (item.IsMarkup()) {
             std::vector<std::optional<double>> base;
             for (const TGaebItem* counted : MarkupBaseItems(item, siblings)) {
@@ -176,6 +179,14 @@ class TPricing {
         }
         if (total) FFigures.Totals[&item] = *total;
         Carry(item, total, carried);
+    }
+
+    // The bidder's texts, as typed but without blanks around them; an empty field answers
+    // nothing.
+    static void TakeComplements(TGaebItem& item, const TPositionFields& fields) {
+        for (TBidderComplement& c : item.BidderComplements)
+            for (const TFormValue* f : fields.Complements)
+                if (IsComplementField(f->Name, c.Mark)) c.Answer = std::u16string(Trim(f->Value));
     }
 
     const TPositionFields& FieldsOf(const TGaebItem& item) const {

@@ -80,7 +80,7 @@ bool IsTypedField(const TFormValue& f) {
     if (f.Name == u"Bieter" || f.Name == u"Anschrift") return true;
     if (f.PositionOZ.empty()) return false;
     return f.Name.starts_with(u"EP_") || f.Name.starts_with(u"Menge_") ||
-           f.Name.starts_with(u"ZS_");
+           f.Name.starts_with(u"ZS_") || f.Name.starts_with(u"Bieterangabe_");
 }
 
 bool HasPositionFields(const std::vector<TFormValue>& fields) {

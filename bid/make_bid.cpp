@@ -111,6 +111,7 @@ TBidResult MakeBid(std::u16string_view formFile) {
     if (!figures.Bidder.empty()) bidder.push_back(figures.Bidder);
     bidder.insert(bidder.end(), figures.AddressLines.begin(), figures.AddressLines.end());
     if (!bidder.empty()) doc->BieterAdresse = bidder;
+    WriteAnswersIntoTexts(doc->Items);
     TStagedFiles staged;
     platform::ReplaceFile(staged.Stage(result.X84File), x84);
     if (!result.P84File.empty()) platform::ReplaceFile(staged.Stage(result.P84File), p84);

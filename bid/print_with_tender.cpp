@@ -36,6 +36,12 @@ void TakePrices(const TGaebItem& bid, TGaebItem& tender) {
         tender.HasMenge = true;
     }
     if (bid.MarkupPercent) tender.MarkupPercent = bid.MarkupPercent;
+    // The bid's text complements hold what the bidder stated; the tender's are found by mark.
+    for (const TBidderComplement& answer : bid.BidderComplements) {
+        if (answer.LeftEmpty) continue;
+        for (TBidderComplement& asked : tender.BidderComplements)
+            if (asked.Mark == answer.Mark) asked.Answer = answer.PrintedBody;
+    }
 }
 
 std::u16string ListOf(const std::vector<std::u16string>& ozs) {
@@ -87,6 +93,7 @@ TTenderMatch PrintWithTender(std::u16string_view bidFile, std::u16string_view te
     }
     if (!bid->BieterAdresse.empty()) tender->BieterAdresse = bid->BieterAdresse;
     ResolveMarkupBases(*tender);
+    WriteAnswersIntoTexts(tender->Items);
     ExportReport(*tender, pdfFile, platform::FromPath(platform::ToPath(bidFile).filename()), false);
     return match;
 }

@@ -269,12 +269,36 @@ class TX84Writer {
         if (item.QtyByBidder && item.HasMenge) Text("Qty", XmlNumber(item.Menge, 3));
         if (item.HasEP) Text("UP", XmlNumber(item.EP, 3));
         if (total != FFigures.Totals.end()) Text("IT", XmlNumber(total->second, 2));
+        WriteComplements(item);
         for (const TSubDescription& sub : item.SubDescriptions) {
             Start("SubDescr");
             Element("SubDNo", sub.Number);
             End();
         }
         End();
+    }
+
+    // The bidder's answers to the text complements, each under its mark; none without one.
+    void WriteComplements(const TGaebItem& item) {
+        if (std::ranges::none_of(item.BidderComplements,
+                                 [](const TBidderComplement& c) { return !c.Answer.empty(); }))
+            return;
+        Start("Description");
+        Start("CompleteText");
+        Start("DetailTxt");
+        for (const TBidderComplement& c : item.BidderComplements) {
+            if (c.Answer.empty()) continue;
+            Start("TextComplement");
+            Attr("MarkLbl", ToUtf8(c.Mark));
+            Attr("Kind", "Bidder");
+            Start("ComplBody");
+            Text("span", ToUtf8(c.Answer));
+            End();
+            End();
+        }
+        End(); // DetailTxt
+        End(); // CompleteText
+        End(); // Description
     }
 
     const TGaebDoc& FDoc;

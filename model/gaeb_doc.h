@@ -2,6 +2,7 @@
 // The in-memory bill of quantities: the document with its header data and the tree of
 // areas, positions and notes, with the amount rules every consumer shares.
 
+#include "model/bidder_complements.h"
 #include "model/rich_text.h"
 
 #include <memory>
@@ -119,6 +120,8 @@ class TGaebItem {
     std::u16string RefPerformanceNo;
     // A repeat position: the OZ of the position whose description it continues.
     std::u16string RefOZ;
+    // What the bidder states inside the long text (make, type), in text order.
+    TBidderComplements BidderComplements;
 
     // --- Money beyond unit price x quantity: surcharges, discounts, kinds of positions.
     TMarkupType MarkupType = mtNone;     // not mtNone: a surcharge position
@@ -236,6 +239,9 @@ class TGaebDoc {
 // Computes the base of every surcharge position from the positions it applies to; the
 // readers call it once the tree is complete.
 void ResolveMarkupBases(TGaebDoc& doc);
+// Writes the bidder's answers of every position into its long text, in place of the blanks:
+// the text of the printed bid.
+void WriteAnswersIntoTexts(std::vector<std::unique_ptr<TGaebItem>>& items);
 // The items whose totals make up the base of a surcharge position; list is the list that
 // holds it (its area's children, or the document's items at the top).
 std::vector<const TGaebItem*> MarkupBaseItems(const TGaebItem& markup,

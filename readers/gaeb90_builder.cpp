@@ -31,7 +31,7 @@ std::u16string GroupNumber(std::u16string_view raw) {
 void FillTexts(TGaebItem& item, const TGaeb90Text& text) {
     item.Kurztext = Gaeb90ShortText(text.ShortLines);
     item.KurztextOrig = item.Kurztext;
-    item.Langtext = Gaeb90LongTextToParas(text.LongLines);
+    item.Langtext = Gaeb90LongTextToParas(text.LongLines, &item.BidderComplements);
 }
 
 // Column 12: "G" the base position of an alternative group, "A" one of its alternatives,

@@ -2,6 +2,7 @@
 // GAEB 90 texts as the bill shows them: short text lines joined on one line, long text lines
 // (at most 55 characters each) joined back into paragraphs, text complements written out.
 
+#include "model/bidder_complements.h"
 #include "model/rich_text.h"
 #include "readers/gaeb90_bill.h"
 
@@ -20,7 +21,8 @@ std::u16string Gaeb90ShortText(const std::vector<std::u16string>& lines);
 // paragraph, a full line continues on the next one, every other line ends its paragraph.
 // Complement lines ("31A" in columns 3-5) write caption'value'tail; the apostrophes go, the
 // value stands after the caption with one blank between them; a bidder's empty value is a
-// line to write in.
-TRichParas Gaeb90LongTextToParas(const std::vector<TGaeb90TextLine>& lines);
+// line to write in. bidderComplements, when given, receives the bidder's complements.
+TRichParas Gaeb90LongTextToParas(const std::vector<TGaeb90TextLine>& lines,
+                                 TBidderComplements* bidderComplements = nullptr);
 
 } // namespace varnet

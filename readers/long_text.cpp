@@ -48,12 +48,12 @@ std::optional<std::uint32_t> EntityValue(std::u16string_view name) {
 
 } // namespace
 
-TRichParas LongTextToParas(std::u16string_view s) {
+TRichParas LongTextToParas(std::u16string_view s, TBidderComplements* complements) {
     std::size_t i = 0;
     while (i < s.size() && s[i] < 33)
         ++i;
     const std::u16string_view trimmed = s.substr(i);
-    if (StartsWithAscii(trimmed, u"{\\rtf")) return RtfToParas(trimmed);
+    if (StartsWithAscii(trimmed, u"{\\rtf")) return RtfToParas(trimmed, complements);
     return PlainTextToParas(DecodeEntities(s));
 }
 

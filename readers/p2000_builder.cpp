@@ -167,7 +167,7 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             if (shortText.empty()) shortText = child.Val(u"Kurztext");
             item->Kurztext = Flatten(shortText);
             item->KurztextOrig = item->Kurztext;
-            item->Langtext = LongTextToParas(longText);
+            item->Langtext = LongTextToParas(longText, &item->BidderComplements);
             ReadP2000PositionParts(child, *item,
                                    [this](std::u16string_view raw) { return ComposeOZ(raw); });
             ReadP2000PositionMoney(*item, child);

@@ -125,7 +125,9 @@ void TRtfParser::SetCodePage(int codePage) {
     FMapCache.emplace_back(codePage, FAnsiMap);
 }
 
-TRichParas TRtfParser::Parse(std::u16string_view aRtf) {
+TRichParas TRtfParser::Parse(std::u16string_view aRtf, TBidderComplements* complements) {
+    FComplements = complements;
+    FCapture = nullptr;
     FS = aRtf;
     FP = 0;
     FDepth = 0;
@@ -462,6 +464,7 @@ void TRtfParser::AddText(char16_t ch) {
     if (!IsSpace(ch)) FFieldHasText = true;
     FB->AddText(std::u16string_view(&ch, 1), FSt.Style);
     FLastChar = ch;
+    if (FCapture) FCapture->push_back(ch);
 }
 
 void TRtfParser::FinishBookmark() {
@@ -478,17 +481,36 @@ void TRtfParser::FinishBookmark() {
         FBidderComplement = numbered(u"TB");
         if (FLastChar != 0 && !IsSpace(FLastChar)) AddText(u' ');
         FSpaceBeforeWord = false;
+        if (FBidderComplement) {
+            // The complement's number is its mark; the caption runs up to the field.
+            FNoted = TBidderComplement{};
+            for (std::size_t i = 2; i < name.size() && name[i] >= u'0' && name[i] <= u'9'; ++i)
+                FNoted.Mark += name[i];
+            FCapture = &FNoted.Caption;
+        }
     } else if (field && !FBookmarkEnd) {
         FFieldHasText = false;
         FSpaceBeforeWord = true;
+        FCapture = FBidderComplement ? &FNoted.PrintedBody : nullptr;
     } else if (field) {
+        FCapture = nullptr;
+        const bool leftEmpty = !FFieldHasText;
         if (!FFieldHasText && FBidderComplement) {
             if (FLastChar != 0 && !IsSpace(FLastChar)) AddText(u' ');
             for (char16_t c : ComplementBlank())
                 AddText(c);
         }
+        if (FBidderComplement && FComplements) {
+            FNoted.LeftEmpty = leftEmpty;
+            FNoted.Caption = std::u16string(Trim(FNoted.Caption));
+            FNoted.PrintedBody = FNoted.LeftEmpty ? std::u16string(ComplementBlank())
+                                                  : std::u16string(Trim(FNoted.PrintedBody));
+            AddBidderComplement(*FComplements, std::move(FNoted));
+            FNoted = TBidderComplement{};
+        }
         FSpaceBeforeWord = true;
     } else {
+        FCapture = nullptr;
         FBidderComplement = false;
         FSpaceBeforeWord = true;
     }
@@ -602,9 +624,9 @@ void TRtfParser::FlushTable() {
     FTableGrid = false;
 }
 
-TRichParas RtfToParas(std::u16string_view rtf) {
+TRichParas RtfToParas(std::u16string_view rtf, TBidderComplements* complements) {
     TRtfParser parser;
-    return parser.Parse(rtf);
+    return parser.Parse(rtf, complements);
 }
 
 } // namespace varnet

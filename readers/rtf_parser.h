@@ -3,6 +3,7 @@
 // character formatting, breaks, special characters, code-page bytes, Unicode characters
 // with their fallbacks, list bullet text and PNG/JPEG pictures. Everything else is skipped.
 
+#include "model/bidder_complements.h"
 #include "model/rich_text.h"
 
 #include <array>
@@ -36,7 +37,8 @@ struct TRtfState {
 class TRtfParser {
   public:
     TRtfParser();
-    TRichParas Parse(std::u16string_view aRtf);
+    // complements, when given, receives the bidder complements ("TB<n>") of the text.
+    TRichParas Parse(std::u16string_view aRtf, TBidderComplements* complements = nullptr);
 
   private:
     void SetCodePage(int codePage);
@@ -83,6 +85,9 @@ class TRtfParser {
     long long FStarDepth = -1; // group of a "\*" seen in readable text, until the next word
     bool FBidderComplement = false;
     bool FFieldHasText = false;
+    TBidderComplements* FComplements = nullptr; // lives only during Parse
+    TBidderComplement FNoted;                   // the open bidder complement
+    std::u16string* FCapture = nullptr;         // caption or body of FNoted, while it is read
     char16_t FLastChar = 0;                  // last character of the open paragraph; 0 while empty
     bool FSpaceBeforeWord = false;           // a complement part ended: the next word is set apart
     std::u16string FListMark;                // text of the \listtext or \pntext group being read
@@ -111,7 +116,7 @@ constexpr std::size_t kMaxRtfBookmarkName = 64;
 constexpr std::size_t kMaxRtfTableCells = 256;
 constexpr long long kMaxRtfCellTwips = 51840;
 
-TRichParas RtfToParas(std::u16string_view rtf);
+TRichParas RtfToParas(std::u16string_view rtf, TBidderComplements* complements = nullptr);
 bool IsSkippedDestination(std::u16string_view word);
 // 0 to 15 for a hex digit, 0 for anything else.
 int HexDigitValue(char16_t ch);

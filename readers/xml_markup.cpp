@@ -128,7 +128,9 @@ TImageKind SniffImageKind(const std::vector<std::uint8_t>& data) {
 // open paragraph ends in a word they must not glue to.
 class TMarkupOut {
   public:
-    explicit TMarkupOut(TRichBuilder& builder) : FB(builder) {}
+    // complements, when given, receives the bidder complements the walk meets.
+    explicit TMarkupOut(TRichBuilder& builder, TBidderComplements* complements = nullptr)
+        : FB(builder), FComplements(complements) {}
 
     void Text(std::u16string_view s, TRunStyle style) {
         if (s.empty()) return;
@@ -136,7 +138,11 @@ class TMarkupOut {
         FSpaceBeforeWord = false;
         FB.AddText(s, style);
         FLast = s.back();
+        if (FCapture) *FCapture += s;
     }
+    TBidderComplements* Complements() const { return FComplements; }
+    // While set, the text written is also added to capture.
+    void Capture(std::u16string* capture) { FCapture = capture; }
     // A space unless the open paragraph is empty or already ends in one.
     void Separate(TRunStyle style) {
         if (FLast != 0 && !IsBlank(FLast)) Text(u" ", style);
@@ -203,6 +209,8 @@ class TMarkupOut {
     std::int32_t Depth() const { return static_cast<std::int32_t>(FLists.size()); }
 
     TRichBuilder& FB;
+    TBidderComplements* FComplements;
+    std::u16string* FCapture = nullptr;
     std::vector<TList> FLists; // the lists open around the walk, outermost first
     char16_t FLast = 0;        // last character of the open paragraph; 0 while it is empty
     bool FSpaceBeforeWord = false;
@@ -230,7 +238,9 @@ int ListStart(const xmlNode* list) {
 }
 
 // The three parts of a complement written into one line: caption, body, tail. The owner's
-// body is text of the bill; a bidder's body that is empty is a blank to write in.
+// body is text of the bill; a bidder's body that is empty is a blank to write in. A bidder's
+// complement is also noted with its mark, caption and what stands in the body's place, so
+// that the form can ask for it and the bid carry it.
 void WalkComplement(const xmlNode* complement, TRunStyle style, TMarkupOut& out) {
     const bool bidder = SameTextAscii(AttrText(complement, u"Kind"), u"Bidder");
     const xmlNode* caption = FindChild(complement, u"ComplCaption");
@@ -238,18 +248,33 @@ void WalkComplement(const xmlNode* complement, TRunStyle style, TMarkupOut& out)
     const xmlNode* tail = FindChild(complement, u"ComplTail");
     const bool emptyBody = Trim(NodeText(body)).empty() ||
                            (bidder && SameTextAscii(AttrText(complement, u"Empty"), u"Yes"));
+    TBidderComplement noted;
+    noted.Mark = AttrText(complement, u"MarkLbl");
+    noted.LeftEmpty = emptyBody;
 
     out.Separate(style);
     TInline inl;
-    if (caption) WalkNodes(caption, MarkupStyle(caption, style), out, &inl);
+    if (caption) {
+        out.Capture(&noted.Caption);
+        WalkNodes(caption, MarkupStyle(caption, style), out, &inl);
+        out.Capture(nullptr);
+    }
     if (emptyBody) {
         if (bidder) {
             out.Separate(style);
             out.Text(ComplementBlank(), style);
+            noted.PrintedBody = ComplementBlank();
         }
     } else {
         out.SpaceBeforeNextWord();
+        out.Capture(&noted.PrintedBody);
         WalkNodes(body, MarkupStyle(body, style), out, &inl);
+    }
+    out.Capture(nullptr);
+    if (bidder && out.Complements()) {
+        noted.Caption = std::u16string(Trim(noted.Caption));
+        noted.PrintedBody = std::u16string(Trim(noted.PrintedBody));
+        AddBidderComplement(*out.Complements(), std::move(noted));
     }
     if (tail) {
         out.SpaceBeforeNextWord();
@@ -320,9 +345,9 @@ bool HoldsPictureOrTable(const xmlNode* element) {
     return false;
 }
 
-TTableCell ReadCell(const xmlNode* cell, TRunStyle style) {
+TTableCell ReadCell(const xmlNode* cell, TRunStyle style, TBidderComplements* complements) {
     TRichBuilder builder;
-    TMarkupOut cellOut(builder);
+    TMarkupOut cellOut(builder, complements);
     WalkNodes(cell, style, cellOut, nullptr);
     TTableCell result;
     for (TRichPara& p : builder.Build()) {
@@ -335,12 +360,13 @@ TTableCell ReadCell(const xmlNode* cell, TRunStyle style) {
 }
 
 // The rows of a table, also those inside "thead", "tbody" and "tfoot".
-void ReadRows(const xmlNode* element, TRunStyle style, std::vector<TTableRow>& rows, bool& grid) {
+void ReadRows(const xmlNode* element, TRunStyle style, std::vector<TTableRow>& rows, bool& grid,
+              TBidderComplements* complements) {
     for (const xmlNode* c = element->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE) continue;
         const std::string n = LocalNameLower(c);
         if (n == "thead" || n == "tbody" || n == "tfoot") {
-            ReadRows(c, MarkupStyle(c, style), rows, grid);
+            ReadRows(c, MarkupStyle(c, style), rows, grid, complements);
             continue;
         }
         if (n != "tr") continue;
@@ -352,7 +378,7 @@ void ReadRows(const xmlNode* element, TRunStyle style, std::vector<TTableRow>& r
             if (dn != "td" && dn != "th") continue;
             TRunStyle cellStyle = MarkupStyle(d, rowStyle);
             if (dn == "th") cellStyle.Include(rsBold);
-            row.Cells.push_back(ReadCell(d, cellStyle));
+            row.Cells.push_back(ReadCell(d, cellStyle, complements));
             grid = grid || DrawsBorder(d);
         }
         if (!row.Cells.empty()) rows.push_back(std::move(row));
@@ -362,7 +388,7 @@ void ReadRows(const xmlNode* element, TRunStyle style, std::vector<TTableRow>& r
 void WalkTable(const xmlNode* table, TRunStyle style, TMarkupOut& out) {
     std::vector<TTableRow> rows;
     bool grid = DrawsBorder(table);
-    ReadRows(table, style, rows, grid);
+    ReadRows(table, style, rows, grid, out.Complements());
     out.SoftBreak();
     if (!rows.empty()) out.Table(std::move(rows), grid);
 }
@@ -433,16 +459,17 @@ void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline
 }
 } // namespace
 
-void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder) {
+void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder,
+                TBidderComplements* complements) {
     if (!element) return;
-    TMarkupOut out(builder);
+    TMarkupOut out(builder, complements);
     WalkNodes(element, style, out, nullptr);
 }
 
-TRichParas MarkupToParas(const xmlNode* element) {
+TRichParas MarkupToParas(const xmlNode* element, TBidderComplements* complements) {
     if (!element) return {};
     TRichBuilder builder;
-    WalkMarkup(element, TRunStyle(), builder);
+    WalkMarkup(element, TRunStyle(), builder, complements);
     return builder.Build();
 }
 

@@ -2,6 +2,7 @@
 // The XHTML-like text markup of GAEB DA XML (p, span, br, tables, style attributes) as
 // rich paragraphs.
 
+#include "model/bidder_complements.h"
 #include "model/rich_text.h"
 
 #include <libxml/tree.h>
@@ -14,9 +15,11 @@
 namespace varnet {
 
 // The element's content as paragraphs; its own name and style are not looked at.
-// A missing element gives no paragraphs.
-TRichParas MarkupToParas(const xmlNode* element);
-void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder);
+// A missing element gives no paragraphs. complements, when given, receives the bidder
+// complements of the text.
+TRichParas MarkupToParas(const xmlNode* element, TBidderComplements* complements = nullptr);
+void WalkMarkup(const xmlNode* element, TRunStyle style, TRichBuilder& builder,
+                TBidderComplements* complements = nullptr);
 // Inherited plus what the element's name (b, strong, i, em, u) and style attribute add.
 TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited);
 // Base64 as pictures carry it: characters outside the alphabet (line breaks, indentation)

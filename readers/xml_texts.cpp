@@ -54,7 +54,7 @@ void ReadDescriptionTexts(const xmlNode* description, TGaebItem& item) {
     if (!detail) detail = FindChild(description, u"DetailTxt");
     item.Kurztext = outline ? ParasToPlainText(MarkupToParas(OutlineMarkup(outline))) : u"";
     item.KurztextOrig = item.Kurztext;
-    item.Langtext = MarkupToParas(detail);
+    item.Langtext = MarkupToParas(detail, &item.BidderComplements);
 }
 
 void ReadItemTexts(const xmlNode* element, TGaebItem& item) {

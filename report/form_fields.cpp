@@ -80,6 +80,17 @@ void TFormFields::FormPosition(const TGaebItem& item, const TItemList& siblings,
     FItemField.emplace(&item, qty.FieldGP);
 }
 
+void TFormFields::FormComplements(const TGaebItem& item, TLines& lines) const {
+    if (!FFormMode || item.NotApplicable) return;
+    for (const TBidderComplement& c : item.BidderComplements) {
+        TLL line = MakeLine(lkComplement, 17);
+        line.Lbl = c.Caption.empty() ? u"Bieterangabe " + c.Mark : c.Caption;
+        line.FieldComplement = ComplementFieldName(FPosNo, c.Mark);
+        line.PositionOZ = item.OZ;
+        lines.push_back(std::move(line));
+    }
+}
+
 void TFormFields::FormAreaSum(const TGaebItem& area, TLL& sum) {
     if (!FFormMode) return;
     // Numbered after the sub-areas, so every sum comes after the sums it reads.
@@ -144,6 +155,14 @@ void DrawLineFields(TPdfDocument& pdf, const TLL& l, float baseY, float s) {
     case lkRow:
         if (!l.FieldGP.empty()) AddAmountField(pdf, l.FieldGP, 460, baseY, 90, l.CalcGP);
         break;
+    case lkComplement: {
+        // Wide enough for a make and a type.
+        TPdfField& f = pdf.AddTextField(l.FieldComplement, kComplementFieldX, baseY - kFieldAbove,
+                                        550 - kComplementFieldX, kFieldH);
+        f.Background = true;
+        f.PositionOZ = l.PositionOZ;
+        break;
+    }
     default:
         break;
     }

@@ -21,6 +21,9 @@ class TFormFields {
     // Numbers the position and names the fields of its quantity line; siblings is the list
     // that holds it, where a surcharge finds its base.
     void FormPosition(const TGaebItem& item, const TItemList& siblings, TLL& qty);
+    // One line with a text field per bidder complement of the position FormPosition has just
+    // numbered, for a position that takes a price; nothing outside form mode.
+    void FormComplements(const TGaebItem& item, TLines& lines) const;
     // Numbers the area sum and names its field; called after the area's children are drawn.
     void FormAreaSum(const TGaebItem& area, TLL& sum);
     // The summary row of an area mirrors its sum field.
@@ -43,6 +46,9 @@ class TFormFields {
     std::int32_t FSumNo = 0;
     std::unordered_map<const TGaebItem*, std::u16string> FItemField;
 };
+
+// Where the field of a bidder complement begins; its label stands left of it.
+inline constexpr float kComplementFieldX = 280;
 
 // Draws the fields named on one line (quantity, sum, total, row) at text baseline baseY, with
 // the line's font size s; the layout engine calls it after the line's text.

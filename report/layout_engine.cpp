@@ -583,6 +583,14 @@ void TLayoutEngine::DrawLine(const TLL& l) {
         }
         break;
     }
+    case lkComplement: {
+        const float y = FY + 12;
+        const float labelW = kComplementFieldX - 6 - kTextX;
+        pdf.TextOut(kTextX, y, TPdfDocument::FitText(l.Lbl, pfItalic, 8, labelW), pfItalic, 8,
+                    0.3f);
+        DrawLineFields(pdf, l, y, 9);
+        break;
+    }
     case lkRow: {
         const TPdfFont f = l.Bold ? pfBold : pfRegular;
         const float y = FY + 12;

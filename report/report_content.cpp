@@ -206,6 +206,7 @@ void TReport::DrawPosition(const TGaebItem& item) {
     qty.OZ = std::move(pending);
     FillPositionMoney(item, qty);
     FForm.FormPosition(item, SiblingsOf(item), qty);
+    FForm.FormComplements(item, lines);
     lines.push_back(std::move(qty));
 
     const TContinuation continued{item.OZ, item.Kurztext};

@@ -21,7 +21,8 @@ enum class TLineKind : std::uint8_t {
     lkSum,
     lkTotal,
     lkRow,
-    lkTableRow
+    lkTableRow,
+    lkComplement // a field of the form for a bidder complement, labelled in Lbl
 };
 using enum TLineKind;
 
@@ -63,6 +64,8 @@ struct TLL {
     bool QtyIsPercent = false; // the quantity field holds a percent, shown with two decimals
     // Makes the unit-price field a computed one (a surcharge's base).
     std::u16string CalcEP;
+    // The field of a bidder complement (lkComplement).
+    std::u16string FieldComplement;
     // The OZ of the position whose fields the line holds, stored with each field.
     std::u16string PositionOZ;
     // The printed figure differs from the one the file stores: marked in the right margin.
