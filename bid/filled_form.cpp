@@ -14,6 +14,7 @@
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace varnet {
@@ -83,6 +84,49 @@ bool IsTypedField(const TFormValue& f) {
            f.Name.starts_with(u"ZS_") || f.Name.starts_with(u"Bieterangabe_");
 }
 
+// Asked before every conversion whose PDF exists already, so it walks the field tree under
+// /AcroForm alone: the document helper would also gather the annotations of every page, which
+// costs more than the conversion itself on a large form. Names and values are taken as the
+// helper takes them: names joined with dots down the tree, a value inherited from above.
+struct TTypedValueScan {
+    bool HasPositionField = false;
+    bool HasTypedField = false;
+
+    bool Done() const { return HasPositionField && HasTypedField; }
+
+    void Walk(QPDFObjectHandle node, const std::string& parentName, QPDFObjectHandle value,
+              std::set<QPDFObjGen>& seen) {
+        if (!node.isDictionary() || Done()) return;
+        if (node.isIndirect() && !seen.insert(node.getObjGen()).second) return; // a loop
+        std::string name = parentName;
+        QPDFObjectHandle title = node.getKey("/T");
+        if (title.isString()) {
+            if (!name.empty()) name += '.';
+            name += title.getUTF8Value();
+        }
+        if (node.hasKey("/V")) value = node.getKey("/V");
+        // Kids without a name are the field's widgets, not fields of their own.
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        bool fieldKids = false;
+        if (kids.isArray())
+            for (int i = 0; i < kids.getArrayNItems() && !fieldKids; ++i)
+                fieldKids = kids.getArrayItem(i).isDictionary() &&
+                            kids.getArrayItem(i).getKey("/T").isString();
+        if (fieldKids) {
+            for (int i = 0; i < kids.getArrayNItems(); ++i)
+                Walk(kids.getArrayItem(i), name, value, seen);
+            return;
+        }
+        TFormValue field;
+        field.Name = FromUtf8(name);
+        field.Value = TextOf(value);
+        QPDFObjectHandle oz = node.getKey(kPositionKey);
+        if (oz.isString()) field.PositionOZ = FromUtf8(oz.getUTF8Value());
+        HasPositionField = HasPositionField || !field.PositionOZ.empty();
+        HasTypedField = HasTypedField || IsTypedField(field);
+    }
+};
+
 bool HasPositionFields(const std::vector<TFormValue>& fields) {
     for (const TFormValue& f : fields)
         if (!f.PositionOZ.empty()) return true;
@@ -130,14 +174,18 @@ bool HoldsTypedValues(std::u16string_view fileName) {
     try {
         const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
         std::unique_ptr<QPDF> pdf = OpenPdf(fileName, bytes);
-        const std::vector<TFormValue> fields = ReadFields(*pdf);
-        if (!HasPositionFields(fields)) return false;
-        for (const TFormValue& f : fields)
-            if (IsTypedField(f)) return true;
+        TTypedValueScan scan;
+        QPDFObjectHandle form = pdf->getRoot().getKey("/AcroForm");
+        if (!form.isDictionary()) return false;
+        QPDFObjectHandle fields = form.getKey("/Fields");
+        if (!fields.isArray()) return false;
+        std::set<QPDFObjGen> seen;
+        for (int i = 0; i < fields.getArrayNItems() && !scan.Done(); ++i)
+            scan.Walk(fields.getArrayItem(i), "", QPDFObjectHandle::newNull(), seen);
+        return scan.HasPositionField && scan.HasTypedField;
     } catch (const std::exception&) {
         return false;
     }
-    return false;
 }
 
 } // namespace varnet

@@ -41,31 +41,57 @@ void TPdfDocument::SelectPage(std::int32_t index) {
     FCurIndex = index;
 }
 
-void TPdfDocument::Emit(std::string_view line) {
+std::string& TPdfDocument::Operators() {
     if (FCur == nullptr) AddPage();
-    FCur->Content.append(line);
-    FCur->Content += '\n';
+    return FCur->Content;
 }
 
 void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont font, float size,
                            float gray, bool underline) {
     if (s.empty()) return;
-    if (gray > 0) Emit(PdfNum(gray) + " g");
+    std::string& out = Operators();
+    if (gray > 0) {
+        AppendPdfNum(out, gray);
+        out += " g\n";
+    }
     // The fallback fonts are read only when a text needs them.
     bool winAnsi = true;
     for (char16_t c : s)
         winAnsi = winAnsi && IsWinAnsiChar(c);
-    const std::vector<TTextRun> runs =
-        winAnsi ? std::vector<TTextRun>{{HelveticaResource(font), "(" + PdfEscape(s) + ")"}}
-                : SplitTextRuns(s, font, TFallbackFonts::Installed(), FFallbackGlyphs);
-    const std::string sizeText = PdfNum(size);
-    std::string line = "BT /" + runs.front().Resource + " " + sizeText + " Tf " + PdfNum(x) + " " +
-                       PdfNum(FlipY(PageHeight, y)) + " Td " + runs.front().Operand + " Tj";
-    for (std::size_t k = 1; k < runs.size(); ++k)
-        line += " /" + runs[k].Resource + " " + sizeText + " Tf " + runs[k].Operand + " Tj";
-    line += " ET";
-    Emit(line);
-    if (gray > 0) Emit("0 g");
+    if (winAnsi) {
+        out += "BT /";
+        out += HelveticaResource(font);
+        out += ' ';
+        AppendPdfNum(out, size);
+        out += " Tf ";
+        AppendPdfNum(out, x);
+        out += ' ';
+        AppendPdfNum(out, FlipY(PageHeight, y));
+        out += " Td (";
+        AppendPdfEscape(out, s);
+        out += ") Tj";
+    } else {
+        const std::vector<TTextRun> runs =
+            SplitTextRuns(s, font, TFallbackFonts::Installed(), FFallbackGlyphs);
+        out += "BT /";
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            if (k > 0) out += " /";
+            out += runs[k].Resource;
+            out += ' ';
+            AppendPdfNum(out, size);
+            out += " Tf ";
+            if (k == 0) {
+                AppendPdfNum(out, x);
+                out += ' ';
+                AppendPdfNum(out, FlipY(PageHeight, y));
+                out += " Td ";
+            }
+            out += runs[k].Operand;
+            out += " Tj";
+        }
+    }
+    out += " ET\n";
+    if (gray > 0) out += "0 g\n";
     if (underline) {
         const auto uy =
             static_cast<float>(static_cast<double>(y) + static_cast<double>(size) * 0.13);
@@ -91,14 +117,33 @@ void TPdfDocument::TextCenter(float xCenter, float y, std::u16string_view s, TPd
 }
 
 void TPdfDocument::Line(float x1, float y1, float x2, float y2, float width, float gray) {
-    Emit(PdfNum(gray) + " G " + PdfNum(width) + " w " + PdfNum(x1) + " " +
-         PdfNum(FlipY(PageHeight, y1)) + " m " + PdfNum(x2) + " " + PdfNum(FlipY(PageHeight, y2)) +
-         " l S 0 G");
+    std::string& out = Operators();
+    AppendPdfNum(out, gray);
+    out += " G ";
+    AppendPdfNum(out, width);
+    out += " w ";
+    AppendPdfNum(out, x1);
+    out += ' ';
+    AppendPdfNum(out, FlipY(PageHeight, y1));
+    out += " m ";
+    AppendPdfNum(out, x2);
+    out += ' ';
+    AppendPdfNum(out, FlipY(PageHeight, y2));
+    out += " l S 0 G\n";
 }
 
 void TPdfDocument::FillRect(float x, float y, float w, float h, float gray) {
-    Emit(PdfNum(gray) + " g " + PdfNum(x) + " " + PdfNum(FlipRectY(PageHeight, y, h)) + " " +
-         PdfNum(w) + " " + PdfNum(h) + " re f 0 g");
+    std::string& out = Operators();
+    AppendPdfNum(out, gray);
+    out += " g ";
+    AppendPdfNum(out, x);
+    out += ' ';
+    AppendPdfNum(out, FlipRectY(PageHeight, y, h));
+    out += ' ';
+    AppendPdfNum(out, w);
+    out += ' ';
+    AppendPdfNum(out, h);
+    out += " re f 0 g\n";
 }
 
 void TPdfDocument::DrawImage(std::int32_t index, float x, float y, float w, float h) {
@@ -111,8 +156,18 @@ void TPdfDocument::DrawImage(std::int32_t index, float x, float y, float w, floa
             break;
         }
     if (!listed) FCur->Images.push_back(index);
-    Emit("q " + PdfNum(w) + " 0 0 " + PdfNum(h) + " " + PdfNum(x) + " " +
-         PdfNum(FlipRectY(PageHeight, y, h)) + " cm /Im" + std::to_string(index) + " Do Q");
+    std::string& out = Operators();
+    out += "q ";
+    AppendPdfNum(out, w);
+    out += " 0 0 ";
+    AppendPdfNum(out, h);
+    out += ' ';
+    AppendPdfNum(out, x);
+    out += ' ';
+    AppendPdfNum(out, FlipRectY(PageHeight, y, h));
+    out += " cm /Im";
+    out += std::to_string(index);
+    out += " Do Q\n";
 }
 
 TPdfField& TPdfDocument::AddTextField(std::u16string_view name, float x, float y, float w,

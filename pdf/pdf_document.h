@@ -132,7 +132,9 @@ class TPdfDocument {
     const TFallbackGlyphUse& FallbackGlyphs() const { return FFallbackGlyphs; }
 
   private:
-    void Emit(std::string_view line);
+    // The current page's operators, a page added first when there is none; each drawing call
+    // appends its line here instead of building it apart.
+    std::string& Operators();
     bool LoadPng(std::span<const std::uint8_t> data, TPdfImage& image);
     bool LoadJpeg(std::span<const std::uint8_t> data, TPdfImage& image);
 
@@ -147,8 +149,10 @@ class TPdfDocument {
 
 // "0.###": a point, no grouping, at most three decimals, locale-free.
 std::string PdfNum(float v);
+void AppendPdfNum(std::string& out, float v);
 // Windows-1252 bytes with backslash escapes and three-digit octal for the rest; a character
 // outside Windows-1252 becomes "?".
 std::string PdfEscape(std::u16string_view s);
+void AppendPdfEscape(std::string& out, std::u16string_view s);
 
 } // namespace varnet

@@ -2,22 +2,36 @@
 
 #include "model/errors.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace varnet {
 
+namespace {
+// Level 6 of libdeflate writes smaller streams than zlib's default level in a third of the
+// time.
+constexpr int kCompressionLevel = 6;
+
+struct TCompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+} // namespace
+
 std::vector<std::uint8_t> ZCompress(std::span<const std::uint8_t> data) {
-    if (data.size() > std::numeric_limits<uLong>::max())
-        throw Error("Daten zu groß für die Komprimierung");
-    uLongf destLen = compressBound(static_cast<uLong>(data.size()));
-    std::vector<std::uint8_t> out(destLen);
-    const int rc = compress2(out.data(), &destLen, data.data(), static_cast<uLong>(data.size()),
-                             Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK) throw Error("Fehler beim Komprimieren (zlib " + std::to_string(rc) + ")");
-    out.resize(destLen);
+    const std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel));
+    if (!compressor) throw std::bad_alloc();
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+    const std::size_t written = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(),
+                                                         out.data(), out.size());
+    // The buffer has the bound's size, so only a fault inside the library can leave it short.
+    if (written == 0) throw Error("Fehler beim Komprimieren");
+    out.resize(written);
     return out;
 }
 

@@ -8,7 +8,7 @@
 
 namespace varnet {
 
-// One zlib stream at the default compression level. Throws varnet::Error on a zlib error.
+// One zlib stream, compressed by libdeflate. Throws varnet::Error should compression fail.
 std::vector<std::uint8_t> ZCompress(std::span<const std::uint8_t> data);
 
 // Uncompresses one zlib stream. Only the first keepBytes bytes of the output are kept; the

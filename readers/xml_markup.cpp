@@ -45,12 +45,24 @@ TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited) {
     else if (name == "u")
         style.Include(rsUnderline);
 
-    std::u16string css;
-    for (char16_t c : AttrText(element, u"style"))
-        if (c != u' ') css += platform::AsciiLower(c);
-    if (css.find(u"font-weight:bold") != std::u16string::npos) style.Include(rsBold);
-    if (css.find(u"font-style:italic") != std::u16string::npos) style.Include(rsItalic);
-    if (css.find(u"text-decoration:underline") != std::u16string::npos) style.Include(rsUnderline);
+    // The attribute's UTF-8 text is read where it stands: the properties sought are ASCII, and
+    // in UTF-8 an ASCII byte is never part of another character.
+    std::string css;
+    const xmlAttr* first = element->type == XML_ELEMENT_NODE ? element->properties : nullptr;
+    for (const xmlAttr* a = first; a; a = a->next) {
+        if (!a->name || std::string_view(reinterpret_cast<const char*>(a->name)) != "style")
+            continue;
+        for (const xmlNode* c = a->children; c; c = c->next) {
+            if ((c->type != XML_TEXT_NODE && c->type != XML_CDATA_SECTION_NODE) || !c->content)
+                continue;
+            for (const char* p = reinterpret_cast<const char*>(c->content); *p; ++p)
+                if (*p != ' ') css += platform::AsciiLower(*p);
+        }
+        break;
+    }
+    if (css.find("font-weight:bold") != std::string::npos) style.Include(rsBold);
+    if (css.find("font-style:italic") != std::string::npos) style.Include(rsItalic);
+    if (css.find("text-decoration:underline") != std::string::npos) style.Include(rsUnderline);
     return style;
 }
 

@@ -8,9 +8,10 @@
 #
 # Dates: the document's /CreationDate and /ModDate are masked in the files as written; when
 # the bytes still differ, both files are decompressed with qpdf (--qdf) and compared again with
-# those and every printed date (dd.mm.yyyy) masked.
+# those, every printed date (dd.mm.yyyy) and the /ID qpdf makes up masked, so that streams
+# compressed differently compare by what they hold.
 set -euo pipefail
-[ $# -ge 3 ] || { sed -n 2,11p "$0" >&2; exit 2; }
+[ $# -ge 3 ] || { sed -n 2,12p "$0" >&2; exit 2; }
 old=$(realpath "$1")
 new=$(realpath "$2")
 folder=$3
@@ -24,7 +25,9 @@ mask_all() {
   local qdf="$1.qdf"
   rm -f "$qdf"
   qpdf --qdf --object-streams=disable "$1" "$qdf" >/dev/null 2>&1 || [ $? -eq 3 ] || cp "$1" "$qdf"
-  perl -0pe 's{\(D:[0-9+\-Z'"'"']*\)}{(D:masked)}g; s{\b\d\d\.\d\d\.\d{4}\b}{dd.mm.yyyy}g' "$qdf"
+  # qpdf gives a file without /ID one made from its bytes: only the bytes of the file differ.
+  perl -0pe 's{\(D:[0-9+\-Z'"'"']*\)}{(D:masked)}g; s{\b\d\d\.\d\d\.\d{4}\b}{dd.mm.yyyy}g;
+    s{/ID \[<[0-9a-f]+><[0-9a-f]+>\]}{/ID masked}g' "$qdf"
 }
 
 same=0

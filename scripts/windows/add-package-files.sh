@@ -71,6 +71,9 @@ crlf "$libxml2_copyright" "$licenses/libxml2.txt"
 harfbuzz_copying=$(find -H "$work/deps/src" -maxdepth 2 -path '*harfbuzz-*/COPYING' | head -n 1)
 [ -n "$harfbuzz_copying" ] || { echo "add-package-files: HarfBuzz's COPYING not found" >&2; exit 1; }
 crlf "$harfbuzz_copying" "$licenses/HarfBuzz.txt"
+libdeflate_copying=$(find -H "$work/deps/src" -maxdepth 2 -path '*libdeflate-*/COPYING' | head -n 1)
+[ -n "$libdeflate_copying" ] || { echo "add-package-files: libdeflate's COPYING not found" >&2; exit 1; }
+crlf "$libdeflate_copying" "$licenses/libdeflate.txt"
 crlf /usr/share/doc/fonts-liberation2/copyright "$licenses/Schrift-Liberation.txt"
 crlf /usr/share/doc/fonts-dejavu-core/copyright "$licenses/Schrift-DejaVu.txt"
 # The GCC runtime is linked in statically (GCC Runtime Library Exception); libwinpthread-1.dll

@@ -10,6 +10,7 @@ build=$(cd "$build" && pwd)
 
 bash "$root/scripts/windows/build-libxml2.sh" "$build/deps"
 bash "$root/scripts/windows/build-harfbuzz.sh" "$build/deps"
+bash "$root/scripts/windows/build-libdeflate.sh" "$build/deps"
 
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 # No .NET or HTML engine in the prefix: console programs need neither, and asking for them

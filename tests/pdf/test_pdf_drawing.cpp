@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 namespace varnet {
@@ -39,9 +44,48 @@ TEST(PdfNum, FormatsWithPointAndAtMostThreeDecimals) {
         {0.0004f, "0"},
         {595.28f, "595.28"},
         {100000000.f, "100000000"},
+        // Exactly half a thousandth: to the even neighbour.
+        {0.0625f, "0.062"},
+        {0.1875f, "0.188"},
+        {-1.0625f, "-1.062"},
+        {0.0005f, "0.001"},                   // the float lies just above 0.0005
+        {1e-40f, "0"},                        // subnormal
+        {17592186044416.f, "17592186044416"}, // 2^44, where the general path starts
+        {1e15f, "999999986991104"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PdfNum(c.v), c.text) << c.v;
+}
+
+// Coordinates are formatted by exact integer arithmetic; to_chars is the reference it must
+// match to the byte, over grids of thousandths and over arbitrary bit patterns.
+TEST(PdfNum, AgreesWithToChars) {
+    const auto reference = [](float v) {
+        char buf[400];
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v),
+                                       std::chars_format::fixed, 3);
+        std::string s(buf, res.ptr);
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.') s.pop_back();
+        return s == "-0" ? std::string("0") : s;
+    };
+    std::int64_t mismatches = 0;
+    const auto check = [&](float v) {
+        if (!std::isfinite(v)) return;
+        if (PdfNum(v) != reference(v) && ++mismatches <= 5)
+            ADD_FAILURE() << std::hexfloat << v << ": " << PdfNum(v) << " != " << reference(v);
+    };
+    for (int k = -2000000; k <= 2000000; k += 3) {
+        check(static_cast<float>(k) / 8000.f);
+        check(static_cast<float>(k) * 0.0005f);
+    }
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 1000000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        check(std::bit_cast<float>(bits));
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(PdfNum, NeverWritesANonNumber) {

@@ -84,8 +84,9 @@ TEST(PdfWriter, EmptyDocumentHasNineObjects) {
               "/F1 3 0 R /F2 4 0 R /F3 5 0 R /F4 6 0 R >> >> /Contents 9 0 R >>\n");
     const std::string z = StreamOf(pdf, 9);
     EXPECT_EQ(Inflate(z), "");
-    EXPECT_EQ(ObjectText(pdf, 9).substr(0, 40),
-              "<< /Length " + std::to_string(z.size()) + " /Filter /FlateDecode >>\nstr");
+    const std::string head =
+        "<< /Length " + std::to_string(z.size()) + " /Filter /FlateDecode >>\nstream";
+    EXPECT_EQ(ObjectText(pdf, 9).substr(0, head.size()), head);
     EXPECT_EQ(ObjectText(pdf, 10), "");
 }
 
