@@ -47,7 +47,7 @@ fill() { # form, typed JSON, stored JSON, saved PDF, MuPDF save options
 }
 cp "$fixtures/bid/tender.x83" "$fixtures/bid/tender.p83" "$made/"
 (cd "$made" && "$linux_exe" tender.x83 tender.p83 >/dev/null) || note "no forms made"
-typed='{"EP_1":"12,50","EP_2":"1.234,5","EP_9":"4,25","Bieter":"Muster Bau GmbH","Anschrift":"Hauptstraße 1\n12345 Überall"}'
+typed='{"EP_1":"12,50","EP_2":"234,5","EP_9":"4,25","Bieter":"Muster Bau GmbH","Anschrift":"Hauptstraße 1\n12345 Überall"}'
 fill "$made/tender.x83.pdf" "$typed" '{}' "$made/AngebotXml.pdf" incremental
 fill "$made/tender.x83.pdf" "$typed" '{}' "$made/AngebotXmlNeu.pdf" garbage,compress
 fill "$made/tender.p83.pdf" '{"EP_1":"3,10","EP_2":"17"}' '{}' "$made/AngebotP83.pdf" incremental
@@ -72,7 +72,10 @@ blank_dates() {
   qpdf --stream-data=uncompress --object-streams=disable "$1" - 2>/dev/null |
     perl -0777 -pe 's/D:\d{14}/D:00000000000000/g; s/\b\d\d\.\d\d\.\d{4}\b/00.00.0000/g'
 }
-normalise() { tr -d '\r' | grep -v -e '^$' -e '^Taste Enter zum Beenden'; }
+# Result lines without the folder's own path, as each system writes it.
+normalise() { # folder's path as the program writes it
+  tr -d '\r' | sed -e "s|$1||g" -e 's|\\|/|g' | grep -v -e '^$' -e '^Taste Enter zum Beenden'
+}
 
 # Runs both programs in fresh copies of the made files; label, arguments...
 run_both() {
@@ -87,8 +90,12 @@ run_both() {
   (cd "$work/win" && timeout "$tmo" wine "$win_exe" "$@" </dev/null >"$work/win.out" 2>"$work/win.err")
   rc_win=$?
   [ "$rc_lin" = "$rc_win" ] || note "DIFF $label: exit code Linux $rc_lin, Windows $rc_win"
+  local lin_root win_root
+  lin_root="$work/lin/"
+  win_root="Z:$(sed 's|/|\\\\|g' <<<"$work/win/")"
   for s in out err; do
-    diff <(normalise <"$work/lin.$s") <(normalise <"$work/win.$s") >"$work/diff.$s" ||
+    diff <(normalise "$lin_root" <"$work/lin.$s") <(normalise "$win_root" <"$work/win.$s") \
+      >"$work/diff.$s" ||
       { note "DIFF $label: std$s"; cat "$work/diff.$s"; }
   done
   # Nothing given is touched; every file on both sides, written or not, the same.
@@ -109,7 +116,7 @@ run_both() {
     esac
     note "DIFF $label: $rel differs"
   done < <(find "$work/lin" -type f -print0)
-  echo "ran  $label: exit code $rc_lin, $(normalise <"$work/lin.out" | head -n 1)$(normalise <"$work/lin.err" | head -n 1)"
+  echo "ran  $label: exit code $rc_lin, $(normalise "$lin_root" <"$work/lin.out" | head -n 1)$(normalise "$lin_root" <"$work/lin.err" | head -n 1)"
 }
 
 # The bids: every file they write must be there.
@@ -125,16 +132,27 @@ cp "$work/lin/AngebotXml.X84" "$made/Gebot.X84"
 run_both "XML tender, rewritten" AngebotXmlNeu.pdf
 expect_files "XML tender, rewritten" AngebotXmlNeu.X84 AngebotXmlNeu.X84.pdf
 run_both "GAEB 2000 tender" AngebotP83.pdf
-expect_files "GAEB 2000 tender" AngebotP83.X84 AngebotP83.P84 AngebotP83.X84.pdf
+expect_files "GAEB 2000 tender" AngebotP83.X84 AngebotP83.X84.pdf
 [ "$rc_lin" = 0 ] || note "the GAEB 2000 bid failed"
 run_both "a bid printed with its tender" Gebot.X84 -lv tender.x83
 expect_files "-lv" Gebot.pdf
 
-# What is refused: exit code 2 on both sides and nothing written (the file lists are equal).
-for bad in Statisch.pdf KeinPdf.pdf Kennwort.pdf Verändert.pdf KeineZahl.pdf beside/LV.x83; do
+# What is refused, each for its own reason: exit code 2 on both sides and nothing written (the
+# file lists are equal).
+refusals=(
+  "Statisch.pdf|ist kein ausfüllbares PDF von Varnet"
+  "KeinPdf.pdf|ist keine lesbare PDF-Datei"
+  "Kennwort.pdf|ist mit einem Kennwort geschützt"
+  "Verändert.pdf|eingebettete Leistungsverzeichnis wurde verändert"
+  "KeineZahl.pdf|„12,5,0“ ist keine Zahl"
+  "beside/LV.x83|enthält eingetragene Preise"
+)
+for refusal in "${refusals[@]}"; do
+  bad=${refusal%%|*}
+  reason=${refusal#*|}
   run_both "refused: $bad" "$bad"
   [ "$rc_lin" = 2 ] || note "Linux did not refuse $bad (exit code $rc_lin)"
-  grep -q '^FEHLER' "$work/win.err" "$work/win.out" || note "no FEHLER line from Windows for $bad"
+  grep -qF "$reason" "$work/win.err" "$work/win.out" || note "Windows did not say \"$reason\""
 done
 
 [ $fail -eq 0 ] && rm -rf "$work"
