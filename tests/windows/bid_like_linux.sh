@@ -66,11 +66,19 @@ mkdir -p "$made/beside"
 cp "$fixtures/bid/tender.x83" "$made/beside/LV.x83"
 fill "$made/tender.x83.pdf" '{"EP_1":"12,50"}' '{}' "$made/beside/LV.pdf" incremental
 
-# The PDFs with their dates blanked: the creation date, and the footer's date, which is inside
-# compressed page content, so the comparison reads uncompressed copies.
+# The files with their dates and times blanked: a bid file's date and time of writing; a PDF's
+# creation date, the file ID made with it, and the footer's date, which is inside compressed
+# page content, so the comparison reads uncompressed copies.
+blank_times() {
+  perl -0777 -pe 's/D:\d{14}/D:00000000000000/g; s/\b\d\d\.\d\d\.\d{4}\b/00.00.0000/g;
+                  s/\b\d\d:\d\d(:\d\d)?\b/00:00/g; s/\d{4}-\d\d-\d\d/0000-00-00/g;
+                  s|/ID \[<[0-9a-f]+><[0-9a-f]+>\]|/ID []|g'
+}
 blank_dates() {
-  qpdf --stream-data=uncompress --object-streams=disable "$1" - 2>/dev/null |
-    perl -0777 -pe 's/D:\d{14}/D:00000000000000/g; s/\b\d\d\.\d\d\.\d{4}\b/00.00.0000/g'
+  case "$1" in
+    *.pdf) qpdf --stream-data=uncompress --object-streams=disable "$1" - 2>/dev/null | blank_times ;;
+    *) blank_times <"$1" ;;
+  esac
 }
 # Result lines without the folder's own path, as each system writes it.
 normalise() { # folder's path as the program writes it
@@ -112,9 +120,10 @@ run_both() {
     [ -f "$work/win/$rel" ] || continue
     if cmp -s "$f" "$work/win/$rel"; then continue; fi
     case "$rel" in
-      *.pdf) cmp -s <(blank_dates "$f") <(blank_dates "$work/win/$rel") && continue ;;
+      *.pdf | *.X84 | *.P84) cmp -s <(blank_dates "$f") <(blank_dates "$work/win/$rel") && continue ;;
     esac
     note "DIFF $label: $rel differs"
+    diff <(blank_dates "$f" | strings) <(blank_dates "$work/win/$rel" | strings) | head -n 6
   done < <(find "$work/lin" -type f -print0)
   echo "ran  $label: exit code $rc_lin, $(normalise "$lin_root" <"$work/lin.out" | head -n 1)$(normalise "$lin_root" <"$work/lin.err" | head -n 1)"
 }
