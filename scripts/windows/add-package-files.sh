@@ -74,6 +74,19 @@ crlf "$harfbuzz_copying" "$licenses/HarfBuzz.txt"
 libdeflate_copying=$(find -H "$work/deps/src" -maxdepth 2 -path '*libdeflate-*/COPYING' | head -n 1)
 [ -n "$libdeflate_copying" ] || { echo "add-package-files: libdeflate's COPYING not found" >&2; exit 1; }
 crlf "$libdeflate_copying" "$licenses/libdeflate.txt"
+# qpdf (Apache 2.0, whose NOTICE goes with it) and the libjpeg it brings (IJG and BSD).
+qpdf_src=$(find -H "$work/deps/src" -maxdepth 1 -type d -name 'qpdf-*' | head -n 1)
+if [ -z "$qpdf_src" ] || [ ! -f "$qpdf_src/NOTICE.md" ] || [ ! -f "$qpdf_src/LICENSE.txt" ]; then
+  echo "add-package-files: qpdf's NOTICE.md and LICENSE.txt not found in $work/deps/src" >&2
+  exit 1
+fi
+cat "$qpdf_src/NOTICE.md" "$qpdf_src/LICENSE.txt" | sed 's/\r*$/\r/' >"$licenses/qpdf.txt"
+jpeg_src=$(find -H "$work/deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
+if [ -z "$jpeg_src" ] || [ ! -f "$jpeg_src/LICENSE.md" ] || [ ! -f "$jpeg_src/README.ijg" ]; then
+  echo "add-package-files: libjpeg-turbo's LICENSE.md and README.ijg not found" >&2
+  exit 1
+fi
+cat "$jpeg_src/LICENSE.md" "$jpeg_src/README.ijg" | sed 's/\r*$/\r/' >"$licenses/libjpeg-turbo.txt"
 crlf /usr/share/doc/fonts-liberation2/copyright "$licenses/Schrift-Liberation.txt"
 crlf /usr/share/doc/fonts-dejavu-core/copyright "$licenses/Schrift-DejaVu.txt"
 # The GCC runtime is linked in statically (GCC Runtime Library Exception); libwinpthread-1.dll

@@ -53,7 +53,8 @@ check_installed() {
   local mode=$1 hive=$2 dir=$3 environment=$4 menu=$5
   for f in varnet.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
            bin/tembrix.exe translations/qtbase_de.qm qt.conf licenses/Varnet-Lizenz.txt \
-           licenses/Qt-LGPL-3.0.txt licenses/zlib.txt licenses/libxml2.txt Deinstallieren.exe; do
+           licenses/Qt-LGPL-3.0.txt licenses/zlib.txt licenses/libxml2.txt \
+           licenses/qpdf.txt licenses/libjpeg-turbo.txt licenses/libdeflate.txt Deinstallieren.exe; do
     [ -f "$dir/$f" ] || fail "$mode: $f not installed in $dir"
   done
   [ -f "$menu/Varnet.lnk" ] || fail "$mode: no Start-menu entry in $menu"

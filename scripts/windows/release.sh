@@ -38,6 +38,7 @@ qt="$work/qt6"
 bash "$root/scripts/windows/build-libxml2.sh" "$deps"
 bash "$root/scripts/windows/build-harfbuzz.sh" "$deps"
 bash "$root/scripts/windows/build-libdeflate.sh" "$deps"
+bash "$root/scripts/windows/build-qpdf.sh" "$deps"
 
 # Qt 6 base: Widgets and the GUI it needs, nothing else. Freetype is the bundled one, so
 # that the offscreen platform draws text; tablet events are off because Debian's repacked

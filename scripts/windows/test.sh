@@ -11,6 +11,7 @@ build=$(cd "$build" && pwd)
 bash "$root/scripts/windows/build-libxml2.sh" "$build/deps"
 bash "$root/scripts/windows/build-harfbuzz.sh" "$build/deps"
 bash "$root/scripts/windows/build-libdeflate.sh" "$build/deps"
+bash "$root/scripts/windows/build-qpdf.sh" "$build/deps"
 
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
 # No .NET or HTML engine in the prefix: console programs need neither, and asking for them
@@ -49,7 +50,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$build/deps" \
   -DVARNET_BUILD_GUI=OFF \
-  -DVARNET_TEST_FOLDERS="model;platform;readers;pdf" \
+  -DVARNET_TEST_FOLDERS="model;platform;readers;pdf;bid" \
   -DVARNET_LINUX_TEMBRIX="$linux_tembrix" \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=env;WINEPREFIX=$WINEPREFIX;$root/scripts/windows/wine-run.sh" \
   >/dev/null

@@ -22,3 +22,13 @@ add_test(NAME WindowsProgram.TakesLongPrefixedAndSlashedPaths
           ${CMAKE_CURRENT_LIST_DIR}/../fixtures/console ${PROJECT_BINARY_DIR}/tembrix_paths)
 set_tests_properties(WindowsProgram.TakesLongPrefixedAndSlashedPaths PROPERTIES
   TIMEOUT 600 ENVIRONMENT "WINEPREFIX=${PROJECT_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+
+if(TARGET varnet_bid)
+  add_test(NAME WindowsProgram.ReadsFilledFormsLikeLinux
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/bid_like_linux.sh $<TARGET_FILE:tembrix>
+            "${VARNET_LINUX_TEMBRIX}" ${CMAKE_CURRENT_LIST_DIR}/../fixtures
+            ${CMAKE_CURRENT_LIST_DIR}/../js ${PROJECT_BINARY_DIR}/bid_like_linux)
+  set_tests_properties(WindowsProgram.ReadsFilledFormsLikeLinux PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 600
+    ENVIRONMENT "WINEPREFIX=${PROJECT_BINARY_DIR}/wineprefix;WINEDEBUG=-all")
+endif()
