@@ -1,9 +1,11 @@
 #include "console/ordered_batch.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -70,10 +72,16 @@ class TRecordedOutput {
 
 class TParallelBatch {
   public:
-    TParallelBatch(const std::vector<std::vector<std::size_t>>& waitFor, const TBatchWork& work,
-                   std::ostream& out, std::ostream& err)
-        : FWaitFor(waitFor), FWork(work), FOut(out), FErr(err), FOutputs(waitFor.size()),
-          FFinished(waitFor.size(), false) {}
+    TParallelBatch(const std::vector<TBatchFile>& files, const TBatchWork& work, std::ostream& out,
+                   std::ostream& err)
+        : FFiles(files), FWork(work), FOut(out), FErr(err), FStartOrder(files.size()),
+          FOutputs(files.size()), FStarted(files.size(), false), FFinished(files.size(), false) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            FStartOrder[i] = i;
+        std::stable_sort(FStartOrder.begin(), FStartOrder.end(), [&](std::size_t a, std::size_t b) {
+            return files[a].Size > files[b].Size;
+        });
+    }
 
     int Run(unsigned threads) {
         std::vector<std::thread> helpers;
@@ -91,17 +99,22 @@ class TParallelBatch {
     }
 
   private:
-    // Takes the next file, waits for the files it depends on, runs it, and prints what is
-    // ready in order.
+    // Takes the next file that may start, runs it, and prints what is ready in order.
     void Work() {
         for (;;) {
             std::size_t file = 0;
             {
                 std::unique_lock<std::mutex> lock(FLock);
-                if (FNextToStart == FWaitFor.size() || FFailure) return;
-                file = FNextToStart++;
-                FChanged.wait(lock, [&] { return FFailure || EarlierAreThrough(file); });
-                if (FFailure) return;
+                for (;;) {
+                    if (FFailure || FStartedCount == FFiles.size()) return;
+                    if (const auto next = NextStartable()) {
+                        file = *next;
+                        break;
+                    }
+                    FChanged.wait(lock);
+                }
+                FStarted[file] = true;
+                ++FStartedCount;
             }
             auto output = std::make_unique<TRecordedOutput>();
             bool succeeded = false;
@@ -126,22 +139,37 @@ class TParallelBatch {
         }
     }
 
+    // The largest file not started whose earlier files are through. There always is one while
+    // no file runs: the first file in list order not started depends on started ones only.
+    std::optional<std::size_t> NextStartable() {
+        while (FFirstUnstarted < FStartOrder.size() && FStarted[FStartOrder[FFirstUnstarted]])
+            ++FFirstUnstarted;
+        for (std::size_t k = FFirstUnstarted; k < FStartOrder.size(); ++k) {
+            const std::size_t file = FStartOrder[k];
+            if (!FStarted[file] && EarlierAreThrough(file)) return file;
+        }
+        return std::nullopt;
+    }
+
     bool EarlierAreThrough(std::size_t file) const {
-        for (std::size_t earlier : FWaitFor[file])
+        for (std::size_t earlier : FFiles[file].WaitFor)
             if (!FFinished[earlier]) return false;
         return true;
     }
 
-    const std::vector<std::vector<std::size_t>>& FWaitFor;
+    const std::vector<TBatchFile>& FFiles;
     const TBatchWork& FWork;
     std::ostream& FOut;
     std::ostream& FErr;
 
     std::mutex FLock; // guards everything below
     std::condition_variable FChanged;
+    std::vector<std::size_t> FStartOrder; // largest first
     std::vector<std::unique_ptr<TRecordedOutput>> FOutputs;
+    std::vector<bool> FStarted;
     std::vector<bool> FFinished;
-    std::size_t FNextToStart = 0;
+    std::size_t FStartedCount = 0;
+    std::size_t FFirstUnstarted = 0; // in FStartOrder; all before it have started
     std::size_t FNextToPrint = 0;
     int FFailures = 0;
     std::exception_ptr FFailure;
@@ -149,16 +177,16 @@ class TParallelBatch {
 
 } // namespace
 
-int RunOrderedBatch(const std::vector<std::vector<std::size_t>>& waitFor, unsigned threads,
-                    const TBatchWork& work, std::ostream& out, std::ostream& err) {
-    if (threads > waitFor.size()) threads = static_cast<unsigned>(waitFor.size());
+int RunOrderedBatch(const std::vector<TBatchFile>& files, unsigned threads, const TBatchWork& work,
+                    std::ostream& out, std::ostream& err) {
+    if (threads > files.size()) threads = static_cast<unsigned>(files.size());
     if (threads <= 1) {
         int failures = 0;
-        for (std::size_t file = 0; file < waitFor.size(); ++file)
+        for (std::size_t file = 0; file < files.size(); ++file)
             if (!work(file, out, err)) ++failures;
         return failures;
     }
-    TParallelBatch batch(waitFor, work, out, err);
+    TParallelBatch batch(files, work, out, err);
     return batch.Run(threads);
 }
 

@@ -284,24 +284,27 @@ std::vector<std::u16string> FilesTouchedBy(const TFileJob& job, bool printsBid) 
     return files;
 }
 
-// For each job, the earlier jobs that touch one of its files (the same bill named twice, a
-// form whose bid file is another input): it waits for them, so that every file ends up as
-// one after the other would leave it.
-std::vector<std::vector<std::size_t>> WaitingOrder(const std::vector<TFileJob>& jobs,
-                                                   bool printsBid) {
-    std::vector<std::vector<std::size_t>> waitFor(jobs.size());
+// For each job, its source's size and the earlier jobs that touch one of its files (the same
+// bill named twice, a form whose bid file is another input): it waits for them, so that every
+// file ends up as one after the other would leave it.
+std::vector<TBatchFile> BatchOf(const std::vector<TFileJob>& jobs, bool printsBid) {
+    std::vector<TBatchFile> batch(jobs.size());
     std::map<std::u16string, std::size_t> lastJobOf;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (!jobs[i].Problem.empty()) continue;
+        std::error_code ec;
+        batch[i].Size = std::filesystem::file_size(platform::ToPath(jobs[i].Path), ec);
+        if (ec) batch[i].Size = 0;
+        std::vector<std::size_t>& waitFor = batch[i].WaitFor;
         for (const auto& file : FilesTouchedBy(jobs[i], printsBid)) {
             const auto [it, first] = lastJobOf.try_emplace(platform::ComparablePath(file), i);
             if (first || it->second == i) continue;
-            if (std::find(waitFor[i].begin(), waitFor[i].end(), it->second) == waitFor[i].end())
-                waitFor[i].push_back(it->second);
+            if (std::find(waitFor.begin(), waitFor.end(), it->second) == waitFor.end())
+                waitFor.push_back(it->second);
             it->second = i;
         }
     }
-    return waitFor;
+    return batch;
 }
 
 bool RunJob(const TFileJob& job, const TRunState& run, std::ostream& out, std::ostream& err) {
@@ -406,8 +409,7 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
             const unsigned threads = run.Threads > 0 ? run.Threads : DefaultThreads();
             // libxml2 must be set up before threads use it.
             if (threads > 1 && jobs.size() > 1) PrepareConcurrentLoading();
-            if (RunOrderedBatch(WaitingOrder(jobs, !run.Tender.empty()), threads, work, out, err) >
-                0)
+            if (RunOrderedBatch(BatchOf(jobs, !run.Tender.empty()), threads, work, out, err) > 0)
                 exitCode = 2;
         }
     } catch (const std::exception& e) {
