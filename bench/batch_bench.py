@@ -9,7 +9,9 @@ Usage: bench/batch_bench.py FOLDER [--tembrix PATH] [--threads 2] [--reps 5]
 The files are copied to a temporary folder first, since the PDFs land beside their sources;
 the folder itself is never written to. Files that are no bill take part as they would in a
 user's call (their "FEHLER" lines). Figures depend on the machine; nothing here passes or
-fails.
+fails. Measure on a machine at rest: where other programs keep the cores busy, Linux shares
+the CPU between sessions (autogroups), so that a second thread of the same session gains
+little; the load average is printed for that reason.
 """
 
 import argparse
@@ -76,7 +78,7 @@ def main():
             sys.exit(f"no files in {args.folder}")
         size = sum(os.path.getsize(f) for f in files)
         print(f"{len(files)} files, {size / 1e6:.1f} MB, {os.cpu_count()} cores, "
-              f"{args.reps} runs each")
+              f"{args.reps} runs each, load average {os.getloadavg()[0]:.1f}")
         counts = [1, args.threads]
         walls = {n: [] for n in counts}
         cpus = {n: [] for n in counts}
