@@ -10,8 +10,8 @@
 
 namespace varnet {
 
-// Loads the bytes through a temporary file that is removed again on every path. Errors of
-// the loader pass on.
+// Loads the bytes as the file they were read from; name is the bill's file name as the form
+// carries it. Errors of the loader pass on.
 std::unique_ptr<TGaebDoc> LoadEmbeddedBill(std::u16string_view name,
                                            std::span<const std::uint8_t> bytes);
 

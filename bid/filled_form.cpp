@@ -37,8 +37,7 @@ std::u16string Quoted(std::u16string_view fileName) {
 }
 
 // The PDF parsed from memory, so that the file is read once and while writers are kept out.
-std::unique_ptr<QPDF> OpenPdf(std::u16string_view fileName,
-                              const std::vector<std::uint8_t>& bytes) {
+std::unique_ptr<QPDF> OpenPdf(std::u16string_view fileName, std::span<const std::uint8_t> bytes) {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     try {
@@ -136,8 +135,11 @@ bool HasPositionFields(const std::vector<TFormValue>& fields) {
 } // namespace
 
 TFilledForm ReadFilledForm(std::u16string_view fileName) {
+    return ReadFilledForm(fileName, platform::ReadFileDenyWriters(fileName));
+}
+
+TFilledForm ReadFilledForm(std::u16string_view fileName, std::span<const std::uint8_t> bytes) {
     const std::u16string name = platform::FromPath(platform::ToPath(fileName).filename());
-    const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
     std::unique_ptr<QPDF> pdf = OpenPdf(name, bytes);
     TFilledForm result;
     try {

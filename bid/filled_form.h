@@ -4,6 +4,7 @@
 // updates, object streams and cross-reference streams.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct TFilledForm {
 // PDF, is protected by a password, is no form made by Varnet, or when its embedded bill does
 // not match its checksum.
 TFilledForm ReadFilledForm(std::u16string_view fileName);
+// The same for the file's bytes already read; fileName names it in messages.
+TFilledForm ReadFilledForm(std::u16string_view fileName, std::span<const std::uint8_t> bytes);
 
 // True when the file is a form made by Varnet with at least one typed value (a price, a
 // quantity, a percent or the bidder). Any file that cannot be read so answers false.

@@ -86,8 +86,12 @@ TBidResult BidFilesOf(std::u16string_view formFile) {
 }
 
 TBidResult MakeBid(std::u16string_view formFile) {
+    return MakeBid(formFile, platform::ReadFileDenyWriters(formFile));
+}
+
+TBidResult MakeBid(std::u16string_view formFile, std::span<const std::uint8_t> formBytes) {
     TBidResult result = BidFilesOf(formFile);
-    const TFilledForm form = ReadFilledForm(formFile);
+    const TFilledForm form = ReadFilledForm(formFile, formBytes);
     const std::unique_ptr<TGaebDoc> doc = LoadEmbeddedBill(form.BillName, form.BillBytes);
     const TBidFigures figures = PriceBill(*doc, form);
     const std::vector<std::uint8_t> x84 = WriteX84(*doc, figures);

@@ -4,6 +4,7 @@
 // the bid with all texts, all beside the form.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ TBidResult BidFilesOf(std::u16string_view formFile);
 // message, writing nothing, for a file that is no filled form of Varnet, a changed embedded bill, a
 // value that is no number, or a target that holds typed values itself.
 TBidResult MakeBid(std::u16string_view formFile);
+// The same for the form's bytes already read.
+TBidResult MakeBid(std::u16string_view formFile, std::span<const std::uint8_t> formBytes);
 
 // "12 von 85 Positionen ohne Einheitspreis", or "alle 85 Positionen mit Einheitspreis".
 std::u16string PriceSummary(const TBidResult& result);

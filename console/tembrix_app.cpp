@@ -1,5 +1,6 @@
 #include "console/tembrix_app.h"
 
+#include "console/ordered_batch.h"
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "platform/console.h"
@@ -15,11 +16,16 @@
 #include "bid/print_with_tender.h"
 #endif
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <istream>
+#include <map>
 #include <ostream>
+#include <span>
 #include <system_error>
+#include <thread>
 
 namespace varnet {
 
@@ -79,7 +85,40 @@ struct TRunState {
     std::u16string OutputName;
     std::u16string Tender; // -lv: the tender that gives a bid file its texts
     bool Formular = true;
+    unsigned Threads = 0;  // -j: files converted at the same time; 0: one per core
+    std::string WrongCall; // why the call is refused
 };
+
+// One thread per file at most this many at once: each writes its PDF, and the temporary
+// files of that many writers are removed on Ctrl+C.
+constexpr unsigned kMaxThreads = platform::kMaxConcurrentFileWrites;
+
+unsigned DefaultThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+}
+
+// The number after -j: digits only, 1 to kMaxThreads.
+bool ReadThreadCount(std::u16string_view value, TRunState& run) {
+    unsigned count = 0;
+    bool valid = !value.empty() && value.size() <= 3;
+    for (char16_t c : value) {
+        if (c < u'0' || c > u'9') valid = false;
+        count = count * 10 + static_cast<unsigned>(c - u'0');
+    }
+    if (valid && count >= 1 && count <= kMaxThreads) {
+        run.Threads = count;
+        return true;
+    }
+    run.WrongCall = "-j erwartet eine Anzahl von 1 bis " + std::to_string(kMaxThreads);
+    run.WrongCall += value.empty() ? "." : ", nicht \"" + ToUtf8(value) + "\".";
+    return false;
+}
+
+// "-j4": the number written right after the option word.
+bool IsThreadsWithCount(std::u16string_view arg) {
+    return arg.size() > 2 && arg[0] == u'-' && (arg[1] == u'j' || arg[1] == u'J') &&
+           arg[2] >= u'0' && arg[2] <= u'9';
+}
 
 void AddPattern(const std::u16string& pattern, TRunState& run) {
     try {
@@ -102,10 +141,12 @@ void AddFile(const std::u16string& fileName, TRunState& run) {
     }
 }
 
-// What the call asks for: files to convert, or only the usage text or the version.
-enum class TRequest { Convert, Help, Version };
+// What the call asks for: files to convert, or only the usage text or the version; or it is
+// refused (run.WrongCall says why).
+enum class TRequest { Convert, Help, Version, WrongCall };
 
-// Step through the arguments; the first request for help or the version ends it.
+// Step through the arguments; the first request for help or the version, or the first wrong
+// option value, ends it.
 TRequest ReadArguments(const std::vector<std::u16string>& args, TRunState& run) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::u16string& arg = args[i];
@@ -114,6 +155,12 @@ TRequest ReadArguments(const std::vector<std::u16string>& args, TRunState& run) 
             run.OutputName = i + 1 < args.size() ? args[++i] : std::u16string();
         } else if (IsAnyOf(arg, {u"-lv", u"/lv"})) {
             run.Tender = i + 1 < args.size() ? args[++i] : std::u16string();
+        } else if (IsAnyOf(arg, {u"-j", u"/j"})) {
+            const std::u16string value = i + 1 < args.size() ? args[++i] : std::u16string();
+            if (!ReadThreadCount(value, run)) return TRequest::WrongCall;
+        } else if (IsThreadsWithCount(arg)) {
+            if (!ReadThreadCount(std::u16string_view(arg).substr(2), run))
+                return TRequest::WrongCall;
         } else if (IsAnyOf(arg, {u"-statisch", u"/statisch", u"--static"})) {
             run.Formular = false;
         } else if (IsAnyOf(arg, {u"-h", u"/?", u"--help"})) {
@@ -135,16 +182,18 @@ void ReportFailure(std::u16string_view name, const std::string& message, std::os
 
 #ifdef VARNET_WITH_BID
 // A PDF starts with its header within the first kilobyte.
-bool IsPdfFile(std::u16string_view fileName) {
-    const std::vector<std::uint8_t> head = platform::ReadFileDenyWriters(fileName, 1024);
+bool IsPdf(std::span<const std::uint8_t> bytes) {
+    const std::span<const std::uint8_t> head =
+        bytes.first(std::min<std::size_t>(bytes.size(), 1024));
     const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
     return text.find("%PDF-") != std::string_view::npos;
 }
 
-bool MakeBidFrom(std::u16string_view fileName, std::ostream& out, std::ostream& err) {
+bool MakeBidFrom(std::u16string_view fileName, std::span<const std::uint8_t> bytes,
+                 std::ostream& out, std::ostream& err) {
     const std::u16string name = platform::NamePart(fileName);
     TBidResult result;
-    const std::string message = FailureOf([&] { result = MakeBid(fileName); });
+    const std::string message = FailureOf([&] { result = MakeBid(fileName, bytes); });
     if (!message.empty()) {
         ReportFailure(name, message, err);
         return false;
@@ -189,6 +238,85 @@ bool PrintBid(std::u16string_view fileName, std::u16string_view tender, std::u16
     return false;
 }
 
+// One collected input with the PDF it goes to, or the reason it cannot be converted.
+struct TFileJob {
+    std::u16string Path;
+    std::u16string Target;
+    std::string Problem;
+};
+
+// An unusable path, source or output name, fails alone: the other files still go.
+std::vector<TFileJob> JobsOf(const TRunState& run) {
+    std::vector<std::u16string> usable;
+    for (const auto& file : run.Files)
+        if (file.Problem.empty()) usable.push_back(file.Path);
+    const std::vector<std::u16string> besideSources =
+        run.OutputName.empty() ? platform::PdfTargetsFor(usable) : std::vector<std::u16string>();
+    std::vector<TFileJob> jobs;
+    std::size_t next = 0;
+    for (const auto& file : run.Files) {
+        TFileJob job{file.Path, {}, file.Problem};
+        if (job.Problem.empty() && run.OutputName.empty()) {
+            job.Target = besideSources[next++];
+        } else if (job.Problem.empty()) {
+            try {
+                job.Target = platform::FullPath(run.OutputName);
+            } catch (const std::exception& e) {
+                job.Problem = e.what();
+            }
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+// The files a job reads or writes: its source and target and, for a form, its bid's files.
+std::vector<std::u16string> FilesTouchedBy(const TFileJob& job, bool printsBid) {
+    std::vector<std::u16string> files{job.Path, job.Target};
+#ifdef VARNET_WITH_BID
+    if (!printsBid) {
+        const TBidResult bid = BidFilesOf(job.Path);
+        files.push_back(bid.X84File);
+        files.push_back(bid.PdfFile);
+    }
+#else
+    (void)printsBid;
+#endif
+    return files;
+}
+
+// For each job, its source's size and the earlier jobs that touch one of its files (the same
+// bill named twice, a form whose bid file is another input): it waits for them, so that every
+// file ends up as one after the other would leave it.
+std::vector<TBatchFile> BatchOf(const std::vector<TFileJob>& jobs, bool printsBid) {
+    std::vector<TBatchFile> batch(jobs.size());
+    std::map<std::u16string, std::size_t> lastJobOf;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!jobs[i].Problem.empty()) continue;
+        std::error_code ec;
+        batch[i].Size = std::filesystem::file_size(platform::ToPath(jobs[i].Path), ec);
+        if (ec) batch[i].Size = 0;
+        std::vector<std::size_t>& waitFor = batch[i].WaitFor;
+        for (const auto& file : FilesTouchedBy(jobs[i], printsBid)) {
+            const auto [it, first] = lastJobOf.try_emplace(platform::ComparablePath(file), i);
+            if (first || it->second == i) continue;
+            if (std::find(waitFor.begin(), waitFor.end(), it->second) == waitFor.end())
+                waitFor.push_back(it->second);
+            it->second = i;
+        }
+    }
+    return batch;
+}
+
+bool RunJob(const TFileJob& job, const TRunState& run, std::ostream& out, std::ostream& err) {
+    if (!job.Problem.empty()) {
+        ReportFailure(platform::NamePart(job.Path), job.Problem, err);
+        return false;
+    }
+    if (!run.Tender.empty()) return PrintBid(job.Path, run.Tender, job.Target, out, err);
+    return ConvertFile(job.Path, job.Target, run.Formular, out, err);
+}
+
 void Pause(std::ostream& out, std::istream& in) {
     out << "\n"
         << "Taste Enter zum Beenden ..." << std::flush;
@@ -207,14 +335,21 @@ void PrintUsage(std::ostream& out) {
 bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool formular,
                  std::ostream& out, std::ostream& err) {
     const std::u16string name = platform::NamePart(fileName);
-#ifdef VARNET_WITH_BID
+    // One read serves the check for a form, the bill and the copy the form carries.
+    std::vector<std::uint8_t> bytes;
+    std::exception_ptr readFailure;
     try {
-        if (IsPdfFile(fileName)) return MakeBidFrom(fileName, out, err);
-    } catch (const std::exception&) {
-        // Unreadable: the conversion below says why.
+        bytes = platform::ReadFileDenyWriters(fileName);
+    } catch (...) {
+        // Said below, after the checks of the target, as for any file that fails.
+        readFailure = std::current_exception();
     }
+#ifdef VARNET_WITH_BID
+    if (!readFailure && IsPdf(bytes)) return MakeBidFrom(fileName, bytes, out, err);
 #endif
     const std::string message = FailureOf([&] {
+        // Freed with the document at the end of this block, before any line is written.
+        const std::vector<std::uint8_t> source = std::move(bytes);
 #ifdef VARNET_WITH_BID
         // Prices typed into a form are never lost to a conversion.
         if (HoldsTypedValues(target))
@@ -223,11 +358,10 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
 #endif
         if (SameFile(fileName, target))
             throw Error(u"Die PDF-Datei würde die Quelldatei selbst überschreiben.");
-        // The document lives only inside this block, so it is freed before any line is written.
+        if (readFailure) std::rethrow_exception(readFailure);
         // The form carries the bytes the bill was read from.
-        const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
-        const auto doc = LoadDocument(fileName);
-        ExportReport(*doc, target, name, formular, bytes);
+        const auto doc = LoadDocumentFromBytes(source, fileName);
+        ExportReport(*doc, target, name, formular, source);
     });
     if (!message.empty()) {
         ReportFailure(name, message, err);
@@ -252,6 +386,10 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
             out << "Tembrix (Varnet) " << ProgramVersion << "\n" << std::flush;
             return 0;
         }
+        if (request == TRequest::WrongCall) {
+            err << run.WrongCall << "\n" << std::flush;
+            return 1;
+        }
         for (const auto& pattern : run.EmptyPatterns)
             err << "Keine Datei passt zu \"" << ToUtf8(pattern) << "\"."
                 << "\n"
@@ -265,37 +403,15 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
                 << std::flush;
             return 1;
         } else {
-            std::vector<std::u16string> usable;
-            for (const auto& file : run.Files)
-                if (file.Problem.empty()) usable.push_back(file.Path);
-            const std::vector<std::u16string> besideSources = run.OutputName.empty()
-                                                                  ? platform::PdfTargetsFor(usable)
-                                                                  : std::vector<std::u16string>();
-            // An unusable path, source or output name, fails alone: the other files still go.
-            int failures = 0;
-            std::size_t next = 0;
-            for (const auto& file : run.Files) {
-                std::string problem = file.Problem;
-                std::u16string target;
-                if (problem.empty() && run.OutputName.empty()) {
-                    target = besideSources[next++];
-                } else if (problem.empty()) {
-                    try {
-                        target = platform::FullPath(run.OutputName);
-                    } catch (const std::exception& e) {
-                        problem = e.what();
-                    }
-                }
-                if (!problem.empty()) {
-                    ReportFailure(platform::NamePart(file.Path), problem, err);
-                    ++failures;
-                } else if (!run.Tender.empty()) {
-                    if (!PrintBid(file.Path, run.Tender, target, out, err)) ++failures;
-                } else if (!ConvertFile(file.Path, target, run.Formular, out, err)) {
-                    ++failures;
-                }
-            }
-            if (failures > 0) exitCode = 2;
+            const std::vector<TFileJob> jobs = JobsOf(run);
+            const TBatchWork work = [&](std::size_t file, std::ostream& o, std::ostream& e) {
+                return RunJob(jobs[file], run, o, e);
+            };
+            const unsigned threads = run.Threads > 0 ? run.Threads : DefaultThreads();
+            // libxml2 must be set up before threads use it.
+            if (threads > 1 && jobs.size() > 1) PrepareConcurrentLoading();
+            if (RunOrderedBatch(BatchOf(jobs, !run.Tender.empty()), threads, work, out, err) > 0)
+                exitCode = 2;
         }
     } catch (const std::exception& e) {
         // Nothing outside a conversion is expected to fail; should it, the run ends at once.

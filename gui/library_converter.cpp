@@ -14,8 +14,9 @@ namespace varnet {
 
 std::unique_ptr<TGaebDoc> TLibraryConverter::Load(std::u16string_view fileName) {
     FLoadedBytes.clear();
+    // One read: the same bytes make the bill and go into the form.
     std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
-    auto doc = LoadDocument(fileName);
+    auto doc = LoadDocumentFromBytes(bytes, fileName);
     FLoadedBytes = std::move(bytes);
     return doc;
 }

@@ -48,6 +48,10 @@ ReadFileDenyWriters(std::u16string_view fileName,
 // target, so that a failed write leaves an existing file as it was. Throws FileInUseError when
 // another program holds the target open, FileCreateError when the file cannot be created for
 // another reason, FileError when writing it fails.
+// Threads may replace files at the same time; the temporary files of up to
+// kMaxConcurrentFileWrites of them are removed when the program is interrupted.
 void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes);
+
+inline constexpr int kMaxConcurrentFileWrites = 64;
 
 } // namespace varnet::platform

@@ -5,10 +5,15 @@
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
+#include "platform/xml_code_pages.h"
 #include "readers/gaeb90_reader.h"
 #include "readers/p2000_builder.h"
 #include "readers/xml_input.h"
 #include "readers/xml_loader.h"
+
+#include <libxml/parser.h>
+
+#include <algorithm>
 
 namespace varnet {
 
@@ -34,8 +39,9 @@ bool IsGaeb90TextRecord(std::u16string_view t) {
     return true;
 }
 
-std::unique_ptr<TGaebDoc> LoadByContent(std::u16string_view fileName) {
-    const auto head = platform::ReadFileDenyWriters(fileName, kHeadBytes);
+std::unique_ptr<TGaebDoc> LoadByContent(std::span<const std::uint8_t> bytes,
+                                        std::u16string_view fileName) {
+    const auto head = bytes.first(std::min(bytes.size(), kHeadBytes));
     // UTF-16 and UTF-32 are known by their byte order mark; only XML is written so.
     const std::optional<std::string> wide = WideXmlToUtf8(head);
     std::u16string text = wide ? FromUtf8(*wide) : Cp1252ToString(head);
@@ -43,13 +49,13 @@ std::unique_ptr<TGaebDoc> LoadByContent(std::u16string_view fileName) {
     if (text.starts_with(u"\u00EF\u00BB\u00BF")) text.erase(0, 3);
     const std::u16string_view t = TrimLeft(text);
 
-    if (!wide && StartsWithAscii(t, u"#begin[")) return LoadP2000File(fileName);
+    if (!wide && StartsWithAscii(t, u"#begin[")) return ReadP2000Bytes(bytes);
     if (StartsWithAscii(t, u"<?xml") || FindAscii(text, u"<GAEB") != std::u16string::npos) {
         TXmlLoader loader;
-        return loader.Load(fileName);
+        return loader.LoadBytes(bytes, fileName);
     }
     if (!wide && ((t.size() >= 2 && IsDigit(t[0]) && IsDigit(t[1])) || IsGaeb90TextRecord(t)))
-        return LoadGaeb90File(fileName);
+        return ReadGaeb90Bytes(bytes, fileName);
     throw Error(u"Unbekanntes Dateiformat - keine GAEB-2000- oder GAEB-XML-Datei.");
 }
 
@@ -63,10 +69,20 @@ std::unique_ptr<TGaebDoc> LoadXmlFile(std::u16string_view fileName) {
 }
 
 std::unique_ptr<TGaebDoc> LoadDocument(std::u16string_view fileName) {
+    return LoadDocumentFromBytes(platform::ReadFileDenyWriters(fileName), fileName);
+}
+
+std::unique_ptr<TGaebDoc> LoadDocumentFromBytes(std::span<const std::uint8_t> bytes,
+                                                std::u16string_view fileName) {
     // Sums out of range are refused here once, whichever reader built the bill.
-    auto doc = LoadByContent(fileName);
+    auto doc = LoadByContent(bytes, fileName);
     CheckBillTotals(*doc);
     return doc;
+}
+
+void PrepareConcurrentLoading() {
+    xmlInitParser();
+    platform::RegisterXmlCodePages();
 }
 
 } // namespace varnet

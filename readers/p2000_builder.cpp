@@ -199,7 +199,10 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
 }
 
 std::unique_ptr<TGaebDoc> LoadP2000File(std::u16string_view fileName) {
-    const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
+    return ReadP2000Bytes(platform::ReadFileDenyWriters(fileName));
+}
+
+std::unique_ptr<TGaebDoc> ReadP2000Bytes(std::span<const std::uint8_t> bytes) {
     std::unique_ptr<TP2Node> root = ParseP2000Text(DecodeP2000Bytes(bytes));
     TP2Builder builder;
     std::unique_ptr<TGaebDoc> doc = builder.Build(*root);

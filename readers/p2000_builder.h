@@ -4,7 +4,9 @@
 #include "model/gaeb_doc.h"
 #include "readers/p2000_tree.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +36,7 @@ bool IsAllDigits(std::u16string_view s);
 // document, which owns the record tree. File errors pass through as platform::FileError;
 // content never raises.
 std::unique_ptr<TGaebDoc> LoadP2000File(std::u16string_view fileName);
+// The same for the file's bytes already read.
+std::unique_ptr<TGaebDoc> ReadP2000Bytes(std::span<const std::uint8_t> bytes);
 
 } // namespace varnet

@@ -41,6 +41,16 @@ std::string TemporaryTemplate(const std::filesystem::path& folder, const std::st
         --keep;
     return (folder / ("." + name.substr(0, keep) + std::string(kRandom, 'X'))).string();
 }
+// The umask can only be read by setting it. Done once: threads that did so at the same time
+// could leave the process with a umask of 0.
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
 } // namespace
 
 std::filesystem::path ToPath(std::u16string_view fileName) {
@@ -108,9 +118,7 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     }
     if (::fsync(f.fd) != 0) fail(errno);
     // mkstemp creates 0600; a report is an ordinary document, readable as the umask allows.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(f.fd, 0666 & ~mask);
+    ::fchmod(f.fd, 0666 & ~ProcessUmask());
     if (::close(f.fd) != 0) {
         f.fd = -1;
         fail(errno);

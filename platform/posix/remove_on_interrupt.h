@@ -3,13 +3,14 @@
 // closed terminal (SIGHUP), so that no hidden temporary file is left behind.
 
 #include <csignal>
+#include <string>
 
 namespace varnet::platform {
 
 // While an object lives, those signals first remove the named file, then take the effect
 // they had before (normally ending the program). A signal set to be ignored stays ignored.
-// One file at a time: while one is registered, a second object (another thread writing)
-// registers nothing and its file is not removed on a signal.
+// Objects of several threads that write at the same time are all served, up to
+// kMaxConcurrentFileWrites at once; beyond that an object registers nothing.
 class TRemoveOnInterrupt {
   public:
     explicit TRemoveOnInterrupt(const char* path);
@@ -18,7 +19,8 @@ class TRemoveOnInterrupt {
     TRemoveOnInterrupt& operator=(const TRemoveOnInterrupt&) = delete;
 
   private:
-    bool FRegistered = false;
+    std::string FPath; // the signal handler reads it through the object's slot
+    int FSlot = -1;    // -1: not registered
 };
 
 } // namespace varnet::platform

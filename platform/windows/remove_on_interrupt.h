@@ -8,8 +8,9 @@ namespace varnet::platform {
 
 // While an object lives, those console events first mark the named file for deletion (it
 // goes when the program's last handle to it closes, so it must be opened with
-// FILE_SHARE_DELETE), then end the program as before. One file at a time: while one is
-// registered, a second object (another thread writing) registers nothing.
+// FILE_SHARE_DELETE), then end the program as before. Objects of several threads that write
+// at the same time are all served, up to kMaxConcurrentFileWrites at once; beyond that an
+// object registers nothing.
 class TRemoveOnInterrupt {
   public:
     explicit TRemoveOnInterrupt(const std::wstring& path);
@@ -18,7 +19,8 @@ class TRemoveOnInterrupt {
     TRemoveOnInterrupt& operator=(const TRemoveOnInterrupt&) = delete;
 
   private:
-    bool FRegistered = false;
+    std::wstring FPath; // the console's handler thread reads it through the object's slot
+    int FSlot = -1;     // -1: not registered
 };
 
 } // namespace varnet::platform

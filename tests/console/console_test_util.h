@@ -72,7 +72,9 @@ struct TProcessResult {
 
 // Runs a program (found on PATH when the name has no slash) in the given folder with
 // standard input from /dev/null; collects its output through files so nothing can block.
-inline TProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& cwd) {
+// With mergeErr, standard error goes into Out as well, in the order it was written.
+inline TProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& cwd,
+                                 bool mergeErr = false) {
     TScratchDir io;
     const std::string outName = (io.Path / "out").string();
     const std::string errName = (io.Path / "err").string();
@@ -88,7 +90,7 @@ inline TProcessResult RunProcess(const std::vector<std::string>& argv, const fs:
         if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
         ::dup2(in, 0);
         ::dup2(out, 1);
-        ::dup2(err, 2);
+        ::dup2(mergeErr ? out : err, 2);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
@@ -101,10 +103,11 @@ inline TProcessResult RunProcess(const std::vector<std::string>& argv, const fs:
     return result;
 }
 
-inline TProcessResult RunTembrixBinary(const std::vector<std::string>& args, const fs::path& cwd) {
+inline TProcessResult RunTembrixBinary(const std::vector<std::string>& args, const fs::path& cwd,
+                                       bool mergeErr = false) {
     std::vector<std::string> argv{VARNET_TEMBRIX};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, cwd);
+    return RunProcess(argv, cwd, mergeErr);
 }
 
 // qpdf's verdict: exit code 0 means no errors and no warnings.

@@ -14,7 +14,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace varnet::platform {
 namespace {
@@ -116,6 +119,35 @@ TEST_F(ReplaceFilePosix, SignalsRemoveTheRegisteredFileThenEndTheProgram) {
     struct sigaction now {};
     ::sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST_F(ReplaceFilePosix, SignalRemovesTheFilesOfAllThreadsWritingAtOnce) {
+    constexpr int kThreads = 4;
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < kThreads; ++i) {
+        files.push_back(FDir / (".halb" + std::to_string(i) + ".pdf.Ab12Cd"));
+        std::ofstream(files.back()) << "halb geschrieben";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::latch registered(kThreads);
+        std::latch never(1);
+        std::vector<std::thread> writers;
+        for (const auto& file : files)
+            writers.emplace_back([&, file] {
+                const TRemoveOnInterrupt guard(file.c_str());
+                registered.count_down();
+                never.wait();
+            });
+        registered.wait();
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    for (const auto& file : files)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
 }
 
 } // namespace

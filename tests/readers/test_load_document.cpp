@@ -221,3 +221,55 @@ TEST(LoadDocument, MissingFileGivesThePlatformMessage) {
         EXPECT_EQ(std::string(e.what()), expected);
     }
 }
+
+namespace {
+
+// Each item's kind, OZ, short text, quantity and unit price, depth first.
+void Summarise(const std::vector<std::unique_ptr<TGaebItem>>& items, std::string& s) {
+    for (const auto& item : items) {
+        s += std::to_string(static_cast<int>(item->Kind)) + " " + ToUtf8(item->OZ) + " " +
+             ToUtf8(item->Kurztext) + " " + std::to_string(item->Menge) + " " +
+             std::to_string(item->EP) + "\n";
+        Summarise(item->Children, s);
+    }
+}
+
+std::string Summary(const TGaebDoc& doc) {
+    std::string s = ToUtf8(doc.SourceFormat) + " DA " + ToUtf8(doc.DP) + " " + ToUtf8(doc.PrjName) +
+                    " " + std::to_string(doc.Total()) + "\n";
+    Summarise(doc.Items, s);
+    return s;
+}
+
+} // namespace
+
+// Bytes already read give the file's document; the format comes from the bytes, whatever the
+// name says, and the name is the one messages use.
+TEST(LoadDocumentFromBytes, GivesTheDocumentOfTheFile) {
+    for (const char* fixture :
+         {"console/priced.P86", "console/unpriced.X83", "gaeb90/kita_auftrag.d86", "load/utf16.x83",
+          "load/xml_named_like_p2000.P83", "p2000/oem_850.p81"}) {
+        SCOPED_TRACE(fixture);
+        const std::u16string file = FromUtf8(std::string(VARNET_FIXTURE_DIR) + "/" + fixture);
+        const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(file);
+        const auto fromFile = LoadDocument(file);
+        const auto fromBytes = LoadDocumentFromBytes(bytes, u"anderer Name.txt");
+        EXPECT_EQ(fromBytes->FileFormat, fromFile->FileFormat);
+        EXPECT_EQ(Summary(*fromBytes), Summary(*fromFile));
+    }
+    // A refusal that names the file.
+    std::string crowded = "<?xml version=\"1.0\"?>\n<GAEB";
+    for (int i = 0; i <= 1000; ++i)
+        crowded += " a" + std::to_string(i) + "=\"\"";
+    crowded += "/>";
+    try {
+        LoadDocumentFromBytes(
+            {reinterpret_cast<const std::uint8_t*>(crowded.data()), crowded.size()},
+            u"Angebot.X83");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with(
+            "Die XML-Datei \"Angebot.X83\" kann nicht gelesen werden: "))
+            << e.what();
+    }
+}
