@@ -224,9 +224,11 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
             throw Error(u"Die PDF-Datei würde die Quelldatei selbst überschreiben.");
         // The document lives only inside this block, so it is freed before any line is written.
         // The form carries the bytes the bill was read from.
-        const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
+        std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
         const auto doc = LoadDocument(fileName);
-        ExportReport(*doc, target, name, formular, bytes);
+        // Printing never looks at the record tree the bill was read from.
+        doc->ReleaseSourceTree();
+        ExportReport(*doc, target, name, formular, std::move(bytes));
     });
     if (!message.empty()) {
         ReportFailure(name, message, err);

@@ -6,6 +6,7 @@
 
 #include "model/rich_text.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,11 +62,20 @@ class TPdfField {
     bool Multiline = false;
 };
 
-// A file carried inside the PDF: the bill a fillable form was made from.
-struct TPdfEmbeddedFile {
+// A file carried inside the PDF: the bill a fillable form was made from. It is held as it is
+// written, compressed with its size and checksum, so that a large bill is not kept whole while
+// the pages are drawn.
+class TPdfEmbeddedFile {
+  public:
+    // Compresses the data; throws varnet::Error when that fails.
+    TPdfEmbeddedFile(std::u16string name, std::u16string description,
+                     std::span<const std::uint8_t> data);
+
     std::u16string Name; // file name without folder
     std::u16string Description;
-    std::vector<std::uint8_t> Data;
+    std::uint64_t Size = 0;                // of the file itself
+    std::array<std::uint8_t, 16> CheckSum; // its MD5 digest
+    std::vector<std::uint8_t> Compressed;  // one zlib stream
 };
 
 // One bookmark of the outline, in reading order: Level 0 stands at the top, each deeper

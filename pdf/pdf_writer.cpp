@@ -467,8 +467,9 @@ class PdfFileWriter {
         FOut.BeginObj(FEmbeddedFile);
         FOut.Str(EmbeddedFileSpec(*FDoc.EmbeddedFile, FEmbeddedFile + 1) + "\nendobj\n");
         FOut.BeginObj(FEmbeddedFile + 1);
-        FOut.Bytes(EmbeddedFileStream(*FDoc.EmbeddedFile));
-        FOut.Str("\nendobj\n");
+        FOut.Str(EmbeddedFileStreamHead(*FDoc.EmbeddedFile));
+        FOut.Bytes(FDoc.EmbeddedFile->Compressed);
+        FOut.Str("\nendstream\nendobj\n");
     }
 
     // The outline tree: the top level open, deeper levels closed, each entry pointing at the
