@@ -130,8 +130,9 @@ class TPdfDocument {
     std::int32_t AddImage(TImageKind kind, std::span<const std::uint8_t> data, std::int32_t& pxW,
                           std::int32_t& pxH);
 
-    // Builds the whole file in memory, then replaces the target. Throws
-    // platform::FileCreateError when the target cannot be created.
+    // Writes the file into a temporary file beside the target as it is made, then replaces the
+    // target; the whole file is never held in memory. Throws platform::FileCreateError when the
+    // target cannot be created, platform::FileError when writing fails.
     void SaveToFile(std::u16string_view fileName) const;
     // The complete file as bytes (what SaveToFile writes).
     std::vector<std::uint8_t> SaveToBytes() const;
