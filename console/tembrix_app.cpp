@@ -349,7 +349,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
 #endif
     const std::string message = FailureOf([&] {
         // Freed with the document at the end of this block, before any line is written.
-        const std::vector<std::uint8_t> source = std::move(bytes);
+        std::vector<std::uint8_t> source = std::move(bytes);
 #ifdef VARNET_WITH_BID
         // Prices typed into a form are never lost to a conversion.
         if (HoldsTypedValues(target))
@@ -361,7 +361,9 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
         if (readFailure) std::rethrow_exception(readFailure);
         // The form carries the bytes the bill was read from.
         const auto doc = LoadDocumentFromBytes(source, fileName);
-        ExportReport(*doc, target, name, formular, source);
+        // Printing never looks at the record tree the bill was read from.
+        doc->ReleaseSourceTree();
+        ExportReport(*doc, target, name, formular, std::move(source));
     });
     if (!message.empty()) {
         ReportFailure(name, message, err);

@@ -90,6 +90,20 @@ TGaebDoc::~TGaebDoc() {
     SourceTree.reset();
 }
 
+namespace {
+void ForgetSources(const std::vector<std::unique_ptr<TGaebItem>>& items) {
+    for (const auto& item : items) {
+        item->Source = nullptr;
+        ForgetSources(item->Children);
+    }
+}
+} // namespace
+
+void TGaebDoc::ReleaseSourceTree() {
+    ForgetSources(Items);
+    SourceTree.reset();
+}
+
 bool TGaebDoc::HasPrices() const {
     for (const auto& i : Items)
         if (i->HasPrices()) return true;

@@ -234,6 +234,9 @@ class TGaebDoc {
     // The sum of the VAT lines, and the gross total.
     double VatAmount() const;
     double TotalGross() const;
+    // Frees the record tree the document was read from and clears every item's Source: a
+    // caller that only prints the bill needs neither, and a large tree costs much memory.
+    void ReleaseSourceTree();
 };
 
 // Computes the base of every surcharge position from the positions it applies to; the

@@ -6,6 +6,7 @@
 
 #include "model/rich_text.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,11 +62,20 @@ class TPdfField {
     bool Multiline = false;
 };
 
-// A file carried inside the PDF: the bill a fillable form was made from.
-struct TPdfEmbeddedFile {
+// A file carried inside the PDF: the bill a fillable form was made from. It is held as it is
+// written, compressed with its size and checksum, so that a large bill is not kept whole while
+// the pages are drawn.
+class TPdfEmbeddedFile {
+  public:
+    // Compresses the data; throws varnet::Error when that fails.
+    TPdfEmbeddedFile(std::u16string name, std::u16string description,
+                     std::span<const std::uint8_t> data);
+
     std::u16string Name; // file name without folder
     std::u16string Description;
-    std::vector<std::uint8_t> Data;
+    std::uint64_t Size = 0;                // of the file itself
+    std::array<std::uint8_t, 16> CheckSum; // its MD5 digest
+    std::vector<std::uint8_t> Compressed;  // one zlib stream
 };
 
 // One bookmark of the outline, in reading order: Level 0 stands at the top, each deeper
@@ -120,8 +130,9 @@ class TPdfDocument {
     std::int32_t AddImage(TImageKind kind, std::span<const std::uint8_t> data, std::int32_t& pxW,
                           std::int32_t& pxH);
 
-    // Builds the whole file in memory, then replaces the target. Throws
-    // platform::FileCreateError when the target cannot be created.
+    // Writes the file into a temporary file beside the target as it is made, then replaces the
+    // target; the whole file is never held in memory. Throws platform::FileCreateError when the
+    // target cannot be created, platform::FileError when writing fails.
     void SaveToFile(std::u16string_view fileName) const;
     // The complete file as bytes (what SaveToFile writes).
     std::vector<std::uint8_t> SaveToBytes() const;

@@ -40,20 +40,18 @@ std::string EmbeddedFileSpec(const TPdfEmbeddedFile& file, std::int64_t stream) 
     return s;
 }
 
-std::vector<std::uint8_t> EmbeddedFileStream(const TPdfEmbeddedFile& file) {
-    const std::vector<std::uint8_t> z = ZCompress(file.Data);
+TPdfEmbeddedFile::TPdfEmbeddedFile(std::u16string name, std::u16string description,
+                                   std::span<const std::uint8_t> data)
+    : Name(std::move(name)), Description(std::move(description)), Size(data.size()),
+      CheckSum(Md5Digest(data)), Compressed(ZCompress(data)) {}
+
+std::string EmbeddedFileStreamHead(const TPdfEmbeddedFile& file) {
     std::string checksum;
-    for (std::uint8_t b : Md5Digest(file.Data))
+    for (std::uint8_t b : file.CheckSum)
         AppendHexByte(checksum, b);
-    const std::string head = "<< /Type /EmbeddedFile /Params << /Size " +
-                             std::to_string(file.Data.size()) + " /CheckSum <" + checksum +
-                             "> >> /Filter /FlateDecode /Length " + std::to_string(z.size()) +
-                             " >>\nstream\n";
-    std::vector<std::uint8_t> out(head.begin(), head.end());
-    out.insert(out.end(), z.begin(), z.end());
-    const std::string_view tail = "\nendstream";
-    out.insert(out.end(), tail.begin(), tail.end());
-    return out;
+    return "<< /Type /EmbeddedFile /Params << /Size " + std::to_string(file.Size) + " /CheckSum <" +
+           checksum + "> >> /Filter /FlateDecode /Length " +
+           std::to_string(file.Compressed.size()) + " >>\nstream\n";
 }
 
 } // namespace varnet

@@ -21,7 +21,8 @@ std::string EmbeddedFilesNames(const TPdfEmbeddedFile& file, std::int64_t filesp
 // The /Filespec dictionary whose embedded file is object stream.
 std::string EmbeddedFileSpec(const TPdfEmbeddedFile& file, std::int64_t stream);
 
-// The embedded file stream object's body, "<< ... >>\nstream\n...\nendstream".
-std::vector<std::uint8_t> EmbeddedFileStream(const TPdfEmbeddedFile& file);
+// The embedded file stream's dictionary up to the start of its data, "<< ... >>\nstream\n";
+// the compressed data and "\nendstream" follow.
+std::string EmbeddedFileStreamHead(const TPdfEmbeddedFile& file);
 
 } // namespace varnet

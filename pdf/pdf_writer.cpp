@@ -95,10 +95,12 @@ float Diff(float a, float b) {
     return static_cast<float>(static_cast<double>(a) - static_cast<double>(b));
 }
 
-// The file under construction: bytes, the object numbers handed out, and the offset of each
-// object's header line.
+// The file under construction: its bytes, passed on to the sink in large pieces, the object
+// numbers handed out, and the offset of each object's header line.
 class PdfOut {
   public:
+    explicit PdfOut(platform::TByteSink& sink) : FSink(sink) { FBuf.reserve(kPieceSize); }
+
     // Hands out `count` consecutive object numbers and returns the first.
     std::int64_t Reserve(std::int64_t count) {
         const std::int64_t first = FReserved + 1;
@@ -108,20 +110,53 @@ class PdfOut {
     }
     std::int64_t Reserved() const { return FReserved; }
 
-    void Str(std::string_view s) { FBuf.insert(FBuf.end(), s.begin(), s.end()); }
-    void Bytes(std::span<const std::uint8_t> b) { FBuf.insert(FBuf.end(), b.begin(), b.end()); }
+    void Str(std::string_view s) {
+        Bytes({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+    }
+    void Bytes(std::span<const std::uint8_t> b) {
+        if (FBuf.size() + b.size() > kPieceSize) {
+            Flush();
+            // A large stream goes on as it is rather than through the buffer.
+            if (b.size() >= kPieceSize) {
+                FSink.Write(b);
+                FWritten += b.size();
+                return;
+            }
+        }
+        FBuf.insert(FBuf.end(), b.begin(), b.end());
+    }
     void BeginObj(std::int64_t n) {
-        FOffsets.at(static_cast<std::size_t>(n - 1)) = FBuf.size();
+        FOffsets.at(static_cast<std::size_t>(n - 1)) = Pos();
         Str(std::to_string(n) + " 0 obj\n");
     }
-    std::size_t Pos() const { return FBuf.size(); }
+    std::uint64_t Pos() const { return FWritten + FBuf.size(); }
     const std::vector<std::uint64_t>& Offsets() const { return FOffsets; }
-    std::vector<std::uint8_t> Take() { return std::move(FBuf); }
+    // Passes on what the buffer still holds; the last step of every file.
+    void Flush() {
+        if (FBuf.empty()) return;
+        FSink.Write(FBuf);
+        FWritten += FBuf.size();
+        FBuf.clear();
+    }
 
   private:
+    // Small pieces of syntax are gathered up to this size before they are passed on.
+    static constexpr std::size_t kPieceSize = 1 << 20;
+
+    platform::TByteSink& FSink; // where the bytes go; outlives the writer
     std::vector<std::uint8_t> FBuf;
+    std::uint64_t FWritten = 0; // bytes passed on so far
     std::vector<std::uint64_t> FOffsets;
     std::int64_t FReserved = 0;
+};
+
+// Gathers the whole file in memory.
+class MemorySink : public platform::TByteSink {
+  public:
+    void Write(std::span<const std::uint8_t> bytes) override {
+        Bytes.insert(Bytes.end(), bytes.begin(), bytes.end());
+    }
+    std::vector<std::uint8_t> Bytes;
 };
 
 std::string AppearanceContent(const TPdfField& f) {
@@ -187,9 +222,10 @@ std::vector<TOutlineNode> OutlineTree(const std::vector<TPdfOutlineEntry>& entri
 
 // Writes one document as a PDF file. Every object's number is reserved when the writer is
 // made, in the order the steps write them, so that objects can refer to objects written later.
+// The bytes go to the sink as they are made.
 class PdfFileWriter {
   public:
-    explicit PdfFileWriter(const TPdfDocument& doc) : FDoc(doc) {
+    PdfFileWriter(const TPdfDocument& doc, platform::TByteSink& sink) : FDoc(doc), FOut(sink) {
         for (const auto& p : doc.Pages())
             FPages.push_back(p.get());
         // A PDF always has a page; a document without one is written with one empty page
@@ -216,7 +252,7 @@ class PdfFileWriter {
         FOutlines = doc.Outline.empty() ? 0 : FOut.Reserve(1 + Count(doc.Outline));
     }
 
-    std::vector<std::uint8_t> Write() {
+    void Write() {
         FOut.Str("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         WriteCatalogAndForm();
         WritePageTree();
@@ -230,7 +266,7 @@ class PdfFileWriter {
         WriteEmbeddedFile();
         WriteOutline();
         WriteCrossReferenceAndTrailer();
-        return FOut.Take();
+        FOut.Flush();
     }
 
   private:
@@ -431,8 +467,9 @@ class PdfFileWriter {
         FOut.BeginObj(FEmbeddedFile);
         FOut.Str(EmbeddedFileSpec(*FDoc.EmbeddedFile, FEmbeddedFile + 1) + "\nendobj\n");
         FOut.BeginObj(FEmbeddedFile + 1);
-        FOut.Bytes(EmbeddedFileStream(*FDoc.EmbeddedFile));
-        FOut.Str("\nendobj\n");
+        FOut.Str(EmbeddedFileStreamHead(*FDoc.EmbeddedFile));
+        FOut.Bytes(FDoc.EmbeddedFile->Compressed);
+        FOut.Str("\nendstream\nendobj\n");
     }
 
     // The outline tree: the top level open, deeper levels closed, each entry pointing at the
@@ -471,17 +508,15 @@ class PdfFileWriter {
     }
 
     void WriteCrossReferenceAndTrailer() {
-        const std::size_t xref = FOut.Pos();
+        const std::uint64_t xref = FOut.Pos();
         const std::string size = std::to_string(FOut.Reserved() + 1); // with object 0
-        std::string table = "xref\n0 " + size + "\n0000000000 65535 f\r\n";
-        table.reserve(table.size() + FOut.Offsets().size() * 20);
+        FOut.Str("xref\n0 " + size + "\n0000000000 65535 f\r\n");
         for (std::uint64_t off : FOut.Offsets()) {
             char entry[32];
-            std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n",
-                          static_cast<unsigned long long>(off));
-            table += entry;
+            const int length = std::snprintf(entry, sizeof entry, "%010llu 00000 n\r\n",
+                                             static_cast<unsigned long long>(off));
+            FOut.Str({entry, static_cast<std::size_t>(length)});
         }
-        FOut.Str(table);
         FOut.Str("trailer\n<< /Size " + size + " /Root " + Ref(FCatalog) + "/Info " + Ref(FInfo) +
                  ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     }
@@ -501,12 +536,14 @@ class PdfFileWriter {
 } // namespace
 
 std::vector<std::uint8_t> TPdfDocument::SaveToBytes() const {
-    return PdfFileWriter(*this).Write();
+    MemorySink sink;
+    PdfFileWriter(*this, sink).Write();
+    return std::move(sink.Bytes);
 }
 
 void TPdfDocument::SaveToFile(std::u16string_view fileName) const {
-    const std::vector<std::uint8_t> bytes = SaveToBytes();
-    platform::ReplaceFile(fileName, bytes);
+    platform::ReplaceFileStreamed(
+        fileName, [this](platform::TByteSink& sink) { PdfFileWriter(*this, sink).Write(); });
 }
 
 } // namespace varnet

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +46,14 @@ std::vector<std::uint8_t>
 ReadFileDenyWriters(std::u16string_view fileName,
                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
+// Receives a file's bytes in order, as they are made, so that a large file never has to be
+// held whole in memory.
+class TByteSink {
+  public:
+    virtual ~TByteSink() = default;
+    virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+};
+
 // Writes the bytes to a temporary file in the target's folder and renames it over the
 // target, so that a failed write leaves an existing file as it was. Throws FileInUseError when
 // another program holds the target open, FileCreateError when the file cannot be created for
@@ -53,5 +63,11 @@ ReadFileDenyWriters(std::u16string_view fileName,
 void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes);
 
 inline constexpr int kMaxConcurrentFileWrites = 64;
+
+// As ReplaceFile, with the content written by writeContent into a sink that passes it straight
+// on to the temporary file. Whatever writeContent throws removes the temporary file, leaves the
+// target as it was and passes on unchanged.
+void ReplaceFileStreamed(std::u16string_view fileName,
+                         const std::function<void(TByteSink&)>& writeContent);
 
 } // namespace varnet::platform

@@ -4,16 +4,16 @@
 #include "model/gaeb_doc.h"
 
 #include <cstdint>
-#include <span>
 #include <string_view>
+#include <vector>
 
 namespace varnet {
 
 // aSource is the source file's name without its folder; aFormular asks for the fillable
 // form (granted only for bills without prices). A fillable form carries aSourceBytes, the
-// source file's content, so that the filled form alone is enough to build the bid. Errors of
-// the PDF writer pass on.
+// source file's content, so that the filled form alone is enough to build the bid (handed over,
+// so that a large bill is freed before the pages are drawn). Errors of the PDF writer pass on.
 void ExportReport(const TGaebDoc& aDoc, std::u16string_view aFileName, std::u16string_view aSource,
-                  bool aFormular, std::span<const std::uint8_t> aSourceBytes = {});
+                  bool aFormular, std::vector<std::uint8_t> aSourceBytes = {});
 
 } // namespace varnet

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace varnet {
 
@@ -475,7 +476,10 @@ void TLayoutEngine::AddMark(std::int32_t page, float y, std::u16string_view text
 }
 
 void TLayoutEngine::Restart() {
+    // The second layout starts on blank pages; the bill a form carries goes with them.
+    std::optional<TPdfEmbeddedFile> embedded = std::move(FPdf->EmbeddedFile);
     FPdf = std::make_unique<TPdfDocument>();
+    FPdf->EmbeddedFile = std::move(embedded);
     FY = 0;
     FPendingHead.clear();
     FMarks.clear();

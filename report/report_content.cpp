@@ -28,9 +28,8 @@ void TReport::Execute(std::u16string_view fileName) {
 
 void TReport::EmbedSource(std::span<const std::uint8_t> bytes) {
     if (!FFacts.FormMode || bytes.empty()) return;
-    FLayout.Pdf().EmbeddedFile = TPdfEmbeddedFile{
-        FFacts.SourceName, u"Leistungsverzeichnis, aus dem dieses Formular erstellt wurde",
-        std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+    FLayout.Pdf().EmbeddedFile.emplace(
+        FFacts.SourceName, u"Leistungsverzeichnis, aus dem dieses Formular erstellt wurde", bytes);
 }
 
 void TReport::DrawAll() {

@@ -30,6 +30,31 @@ struct Fd {
     Fd& operator=(const Fd&) = delete;
 };
 
+FileError WriteError(const std::string& name, int err) {
+    return FileError(Describe("kann nicht geschrieben werden", name, err));
+}
+
+// Passes the bytes straight on to the open temporary file.
+class FileSink : public TByteSink {
+  public:
+    FileSink(int fd, const std::string& name) : FFd(fd), FName(name) {}
+    void Write(std::span<const std::uint8_t> bytes) override {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(FFd, bytes.data() + done, bytes.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw WriteError(FName, errno);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+  private:
+    int FFd;
+    const std::string& FName; // the target's name, for messages; outlives the sink
+};
+
 // A hidden name beside the target that is no longer than the target's own name (a name at
 // the file system's length limit must still work): "." and the name's start, with the six
 // characters mkstemp fills in for the rest. Names shorter than seven bytes get seven.
@@ -88,6 +113,11 @@ std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std:
 }
 
 void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes) {
+    ReplaceFileStreamed(fileName, [&bytes](TByteSink& sink) { sink.Write(bytes); });
+}
+
+void ReplaceFileStreamed(std::u16string_view fileName,
+                         const std::function<void(TByteSink&)>& writeContent) {
     const std::string name = Utf16ToUtf8(fileName);
     const std::filesystem::path target(name);
     std::filesystem::path folder = target.parent_path();
@@ -103,27 +133,22 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     Fd f(::mkstemp(tmpName.data()));
     if (f.fd < 0) throw FileCreateError(Describe("kann nicht erstellt werden", name, errno));
     const TRemoveOnInterrupt removeOnInterrupt(tmpName.data());
-    auto fail = [&](int err) {
-        ::unlink(tmpName.data());
-        throw FileError(Describe("kann nicht geschrieben werden", name, err));
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(f.fd) != 0) fail(errno);
-    // mkstemp creates 0600; a report is an ordinary document, readable as the umask allows.
-    ::fchmod(f.fd, 0666 & ~ProcessUmask());
-    if (::close(f.fd) != 0) {
+    // Every way out but the rename removes the half-written file.
+    try {
+        FileSink sink(f.fd, name);
+        writeContent(sink);
+        if (::fsync(f.fd) != 0) throw WriteError(name, errno);
+        // mkstemp creates 0600; a report is an ordinary document, readable as the umask allows.
+        ::fchmod(f.fd, 0666 & ~ProcessUmask());
+        const int fd = f.fd;
         f.fd = -1;
-        fail(errno);
+        if (::close(fd) != 0) throw WriteError(name, errno);
+    } catch (...) {
+        if (f.fd >= 0) ::close(f.fd);
+        f.fd = -1;
+        ::unlink(tmpName.data());
+        throw;
     }
-    f.fd = -1;
     if (::rename(tmpName.data(), name.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpName.data());

@@ -20,7 +20,7 @@ namespace varnet::platform {
 
 namespace {
 // Writes all bytes; false with GetLastError set when the system refuses.
-bool WriteAll(HANDLE h, const std::vector<std::uint8_t>& bytes) {
+bool WriteAll(HANDLE h, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk =
@@ -35,6 +35,23 @@ bool WriteAll(HANDLE h, const std::vector<std::uint8_t>& bytes) {
     }
     return true;
 }
+
+FileError WriteError(const std::string& name, DWORD code) {
+    return FileError(DescribeFileError("kann nicht geschrieben werden", name, code));
+}
+
+// Passes the bytes straight on to the open temporary file.
+class FileSink : public TByteSink {
+  public:
+    FileSink(HANDLE h, const std::string& name) : FHandle(h), FName(name) {}
+    void Write(std::span<const std::uint8_t> bytes) override {
+        if (!WriteAll(FHandle, bytes)) throw WriteError(FName, GetLastError());
+    }
+
+  private:
+    HANDLE FHandle;
+    const std::string& FName; // the target's name, for messages; outlives the sink
+};
 
 // A hidden name beside the target that is no longer than the target's own name (a name at
 // the length limit must still work): "." and the name's start, then eight hex digits.
@@ -87,6 +104,11 @@ std::vector<std::uint8_t> ReadFileDenyWriters(std::u16string_view fileName, std:
 }
 
 void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& bytes) {
+    ReplaceFileStreamed(fileName, [&bytes](TByteSink& sink) { sink.Write(bytes); });
+}
+
+void ReplaceFileStreamed(std::u16string_view fileName,
+                         const std::function<void(TByteSink&)>& writeContent) {
     const std::string name = Utf16ToUtf8(fileName);
     // The long form, so that neither the target nor the temporary file beside it meets the
     // system's 260-character limit.
@@ -122,17 +144,20 @@ void ReplaceFile(std::u16string_view fileName, const std::vector<std::uint8_t>& 
     if (!f.ok()) throw FileCreateError(DescribeFileError("kann nicht erstellt werden", name, err));
     const TRemoveOnInterrupt removeOnInterrupt(tmpName);
 
-    auto fail = [&](DWORD code) {
+    // Every way out but the move removes the half-written file.
+    try {
+        FileSink sink(f.h, name);
+        writeContent(sink);
+        if (!FlushFileBuffers(f.h)) throw WriteError(name, GetLastError());
+        const HANDLE h = f.h;
+        f.h = INVALID_HANDLE_VALUE;
+        if (!CloseHandle(h)) throw WriteError(name, GetLastError());
+    } catch (...) {
         if (f.ok()) CloseHandle(f.h);
         f.h = INVALID_HANDLE_VALUE;
         DeleteFileW(tmpName.c_str());
-        throw FileError(DescribeFileError("kann nicht geschrieben werden", name, code));
-    };
-    if (!WriteAll(f.h, bytes)) fail(GetLastError());
-    if (!FlushFileBuffers(f.h)) fail(GetLastError());
-    const HANDLE h = f.h;
-    f.h = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(h)) fail(GetLastError());
+        throw;
+    }
 
     // A target held open by another program (a PDF viewer) refuses the replacement; the old
     // file then stays as it was.

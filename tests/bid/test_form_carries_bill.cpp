@@ -74,7 +74,7 @@ TEST(FormCarriesBill, StaticPdfCarriesNothing) {
     const path pdf = dir.Path / "LV.pdf";
     const std::string bytes = test::ReadText(tender);
     ExportReport(*doc, FromUtf8(pdf.string()), u"tender.x83", false,
-                 {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+                 std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     const std::string text = test::ReadText(pdf);
     EXPECT_EQ(text.find("/EmbeddedFiles"), std::string::npos);
     EXPECT_EQ(text.find("/VarnetOZ"), std::string::npos);

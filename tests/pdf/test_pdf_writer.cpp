@@ -1,16 +1,26 @@
 // File serialisation: object layout, form fields, cross-reference table, real readers, and
 // writing without losing an existing file.
 
+#include "pdf/fallback_fonts.h"
 #include "pdf/pdf_document.h"
 #include "pdf_structure.h"
 #include "pdf_test_util.h"
 #include "platform/file_io.h"
+#include "png_builder.h"
 #include "varnet_version.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <csignal>
+#include <random>
 #include <regex>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace varnet {
 namespace {
@@ -384,6 +394,106 @@ TEST(PdfWriterFile, UnwritableFolderLeavesTheOldFileAsItWas) {
     EXPECT_THROW(doc.SaveToFile(U16(target)), platform::FileCreateError);
     EXPECT_EQ(test::ReadBytes(target), old);
 }
+
+// A document with every kind of object: pictures (one larger than any piece the writer
+// gathers before passing it on), fields with scripts, text from the fallback fonts where they
+// are installed, bookmarks and an embedded file.
+std::unique_ptr<TPdfDocument> EveryKindOfObject() {
+    auto doc = std::make_unique<TPdfDocument>();
+    std::mt19937 random(17);
+    // Noise does not compress, so its stream stays larger than a megabyte.
+    constexpr std::uint32_t kW = 700, kH = 600;
+    std::vector<std::uint8_t> rows;
+    for (std::uint32_t y = 0; y < kH; ++y) {
+        rows.push_back(0);
+        for (std::uint32_t x = 0; x < 3 * kW; ++x)
+            rows.push_back(static_cast<std::uint8_t>(random()));
+    }
+    const auto noise = test::PngBuilder().Ihdr(kW, kH, 8, 2).Idat(rows).End().Bytes;
+    const auto dot = test::PngBuilder().Ihdr(1, 1, 8, 2).Idat({0, 255, 0, 0}).End().Bytes;
+    const bool fallback = TFallbackFonts::Installed().MissingFiles().empty();
+    std::int32_t w = 0, h = 0;
+    for (int p = 0; p < 40; ++p) {
+        const std::u16string n(1, static_cast<char16_t>(u'A' + p % 26));
+        doc->AddPage();
+        doc->TextOut(50, 60, u"Abschnitt " + n, pfBold, 12, 0);
+        if (fallback) doc->TextOut(50, 80, u"\u0141\u00F3d\u017A \u2264 1,00 m", pfRegular, 9, 0);
+        doc->DrawImage(doc->AddImage(ikPng, p % 2 == 0 ? noise : dot, w, h), 50, 100, 100, 80);
+        TPdfField& field = doc->AddTextField(u"EP_" + n, 50, 200, 60, 12);
+        field.Value = u"1,50";
+        field.PositionOZ = u"01." + n;
+        field.Calc = u"event.value = 2 * this.getField(\"EP_" + n + u"\").value;";
+        field.Format = u"AFNumber_Format(2, 2, 0, 0, \"\", false);";
+        doc->Outline.push_back({u"Abschnitt " + n, p % 3 == 0 ? 0 : 1, p, 60});
+    }
+    std::vector<std::uint8_t> source(3 << 20);
+    for (auto& b : source)
+        b = static_cast<std::uint8_t>(random());
+    doc->EmbeddedFile = TPdfEmbeddedFile{u"lv.x83", u"Leistungsverzeichnis", std::move(source)};
+    return doc;
+}
+
+// The creation date, the only part that may differ between two saves, as zeros.
+std::string WithoutDate(std::string pdf) {
+    const std::size_t at = pdf.find("/CreationDate (D:");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        for (std::size_t k = at + 17; k < pdf.size() && pdf[k] != ')'; ++k)
+            pdf[k] = '0';
+    return pdf;
+}
+
+TEST(PdfWriterFile, TheFileHoldsTheSameBytesAsTheMemoryCopy) {
+    TempDir dir;
+    const auto doc = EveryKindOfObject();
+    const std::string file = WithoutDate(SaveAndCheck(*doc, dir));
+    const std::string bytes = WithoutDate(AsString(doc->SaveToBytes()));
+    EXPECT_GT(bytes.size(), 4u << 20);
+    EXPECT_EQ(file.size(), bytes.size());
+    EXPECT_TRUE(file == bytes); // not printed: megabytes
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+#ifndef _WIN32
+// A write that fails midway, as on a full disk (here the limit of the file size), leaves the old
+// file as it was and no temporary file beside it.
+TEST(PdfWriterFile, AWriteFailingMidwayLeavesTheOldFile) {
+    TempDir dir;
+    const auto target = dir.Path / "bericht.pdf";
+    const std::vector<std::uint8_t> old = {'a', 'l', 't'};
+    test::WriteBytes(target, old);
+    const auto doc = EveryKindOfObject();
+    // In a child process, so that the limit stays there.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 1;
+        try {
+            doc->SaveToFile(U16(target));
+        } catch (const platform::FileCreateError&) {
+            code = 2;
+        } catch (const platform::FileError& e) {
+            code = std::string(e.what()).find("kann nicht geschrieben werden") != std::string::npos
+                       ? 0
+                       : 3;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: not created, 3: another message";
+    EXPECT_EQ(test::ReadBytes(target), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+#endif
 
 } // namespace
 } // namespace varnet

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace varnet {
 namespace {
@@ -210,6 +211,39 @@ TEST_F(ExportTest, CorpusBillsBecomeCheckedReports) {
         ++converted;
     }
     EXPECT_GT(converted, 0);
+}
+
+// The console frees the record tree a bill was read from before it prints: the report must not
+// need it. Compared as whole files, with the creation date set aside.
+TEST(ReleaseSourceTree, TheReportPrintsTheSameWithoutTheRecordTree) {
+    const auto pdfOf = [](const TGaebDoc& doc) {
+        TReport report(doc, u"lv", true);
+        report.SetFooterDate(u"01.02.2026");
+        report.DrawAll();
+        const std::vector<std::uint8_t> bytes = report.Pdf().SaveToBytes();
+        std::string pdf(bytes.begin(), bytes.end());
+        const std::size_t at = pdf.find("/CreationDate (D:");
+        if (at != std::string::npos) pdf.replace(at, 31, "/CreationDate (D:00000000000000");
+        return pdf;
+    };
+    const std::function<void(const std::vector<std::unique_ptr<TGaebItem>>&)> expectNoSource =
+        [&expectNoSource](const std::vector<std::unique_ptr<TGaebItem>>& items) {
+            for (const auto& item : items) {
+                EXPECT_EQ(item->Source, nullptr) << ToUtf8(item->OZ);
+                expectNoSource(item->Children);
+            }
+        };
+    for (const char* fixture : {"p2000/full_bill.p83", "gaeb90/turnhalle_los.d83"}) {
+        SCOPED_TRACE(fixture);
+        const std::u16string file = FromUtf8(std::string(VARNET_FIXTURE_DIR) + "/" + fixture);
+        const auto kept = LoadDocument(file);
+        const auto released = LoadDocument(file);
+        ASSERT_NE(released->SourceTree, nullptr);
+        released->ReleaseSourceTree();
+        EXPECT_EQ(released->SourceTree, nullptr);
+        expectNoSource(released->Items);
+        EXPECT_TRUE(pdfOf(*kept) == pdfOf(*released));
+    }
 }
 
 } // namespace

@@ -301,6 +301,24 @@ TEST_F(LongBillTest, TheContentsListTheStartPagesAndThePageCountStaysRight) {
     EXPECT_EQ((*first)->Page, PageShowing(pdf, u"01.1010"));
 }
 
+// A long form is laid out twice, the second time with its contents; the bill it carries stays.
+TEST_F(LongBillTest, ALongFormKeepsTheBillItCarries) {
+    FillLongBill(doc);
+    report = std::make_unique<TReport>(doc, u"lang.x83", true);
+    const std::vector<std::uint8_t> bill = {'<', 'G', 'A', 'E', 'B', '/', '>'};
+    report->EmbedSource(bill);
+    report->DrawAll();
+    ASSERT_GT(PageShowing(report->Pdf(), TReport::kContentsTitle), 0);
+    ASSERT_TRUE(report->Pdf().EmbeddedFile.has_value());
+    EXPECT_EQ(report->Pdf().EmbeddedFile->Size, bill.size());
+    if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf fehlt";
+    std::string listed;
+    EXPECT_EQ(
+        RunTool("qpdf --list-attachments '" + Save("formular.pdf").string() + "' 2>&1", &listed),
+        0);
+    EXPECT_NE(listed.find("lang.x83"), std::string::npos) << listed;
+}
+
 TEST_F(LongBillTest, ThePricedSummaryAndTheListOfDifferingFiguresAreBookmarked) {
     TGaebItem& area = AddArea(nullptr, doc, u"01", u"Erdarbeiten");
     TGaebItem& p = AddPosition(area, u"01.10", u"Aushub", 12, u"m3");
