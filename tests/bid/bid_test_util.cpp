@@ -118,4 +118,22 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
+void Collect(const std::vector<std::unique_ptr<TGaebItem>>& list,
+             std::vector<const TGaebItem*>& areas, std::vector<const TGaebItem*>& positions) {
+    for (const auto& item : list) {
+        if (item->Kind == gkBereich) {
+            Collect(item->Children, areas, positions);
+            areas.push_back(item.get());
+        } else if (item->Kind == gkPosition) {
+            positions.push_back(item.get());
+        }
+    }
+}
+
+bool TotalIsTyped(const std::vector<const TGaebItem*>& positions, const std::u16string& oz) {
+    for (const TGaebItem* p : positions)
+        if (p->OZ == oz && !p->HasMenge && !p->QtyByBidder && !p->IsMarkup()) return true;
+    return false;
+}
+
 } // namespace varnet::test

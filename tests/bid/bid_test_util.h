@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace varnet::test {
 
@@ -47,6 +49,15 @@ Values FillAndSave(const TEngine& engine, const fs::path& form, const std::strin
 
 // The fillable form of the bill in source, written with the source's bytes embedded.
 fs::path MakeForm(const fs::path& source, const fs::path& form);
+
+// Positions and areas of a bill in print order; areas after their children, as their sum
+// fields are numbered.
+void Collect(const std::vector<std::unique_ptr<TGaebItem>>& list,
+             std::vector<const TGaebItem*>& areas, std::vector<const TGaebItem*>& positions);
+
+// True where the bidder types the total of the position behind a field himself: a position
+// without a quantity (and none for the bidder to give) that is no surcharge.
+bool TotalIsTyped(const std::vector<const TGaebItem*>& positions, const std::u16string& oz);
 
 // A JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& s);

@@ -20,6 +20,8 @@
 namespace varnet {
 namespace {
 
+using test::Collect;
+using test::TotalIsTyped;
 using test::fs::path;
 namespace fs = std::filesystem;
 
@@ -69,22 +71,6 @@ double Num(std::string s) {
     double v = 0;
     std::from_chars(s.data(), s.data() + s.size(), v);
     return v;
-}
-
-using TItemList = std::vector<std::unique_ptr<TGaebItem>>;
-
-// Positions and areas of a bill in print order; areas after their children, as their sum
-// fields are numbered.
-void Collect(const TItemList& list, std::vector<const TGaebItem*>& areas,
-             std::vector<const TGaebItem*>& positions) {
-    for (const auto& item : list) {
-        if (item->Kind == gkBereich) {
-            Collect(item->Children, areas, positions);
-            areas.push_back(item.get());
-        } else if (item->Kind == gkPosition) {
-            positions.push_back(item.get());
-        }
-    }
 }
 
 // A German price with comma, from a running number: 0,01 to 2.500,00.
@@ -158,11 +144,7 @@ TEST_P(BidEngines, BidMatchesWhatTheEngineShowed) {
             value = "5,5";
         } else if (name.starts_with("GP_")) {
             // The total is an input only where the position has no quantity.
-            bool input = false;
-            for (const TGaebItem* p : positions)
-                if (p->OZ == f.PositionOZ && !p->HasMenge && !p->QtyByBidder && !p->IsMarkup())
-                    input = true;
-            if (!input) continue;
+            if (!TotalIsTyped(positions, f.PositionOZ)) continue;
             value = "1500,5";
         } else {
             continue;

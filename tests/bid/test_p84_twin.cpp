@@ -21,23 +21,12 @@
 namespace varnet {
 namespace {
 
+using test::Collect;
+using test::TotalIsTyped;
 using test::fs::path;
 namespace fs = std::filesystem;
-using TItemList = std::vector<std::unique_ptr<TGaebItem>>;
 
 const path kTender = path(VARNET_FIXTURE_DIR) / "bid" / "tender.p83";
-
-void Collect(const TItemList& list, std::vector<const TGaebItem*>& areas,
-             std::vector<const TGaebItem*>& positions) {
-    for (const auto& item : list) {
-        if (item->Kind == gkBereich) {
-            Collect(item->Children, areas, positions);
-            areas.push_back(item.get());
-        } else if (item->Kind == gkPosition) {
-            positions.push_back(item.get());
-        }
-    }
-}
 
 // The two bid files agree to the cent; the X84 is the reference the other bid tests check
 // against what the form showed.
@@ -136,11 +125,8 @@ TEST_P(P84Twin, LoadsWithTheTotalsOfTheX84) {
         } else if (name.starts_with("Menge_")) {
             value = "2,5";
         } else if (name.starts_with("GP_")) {
-            bool input = false;
-            for (const TGaebItem* p : positions)
-                if (p->OZ == f.PositionOZ && !p->HasMenge && !p->QtyByBidder && !p->IsMarkup())
-                    input = true;
-            if (!input) continue;
+            // The total is an input only where the position has no quantity.
+            if (!TotalIsTyped(positions, f.PositionOZ)) continue;
             value = "1500,5";
         } else {
             continue;
