@@ -27,8 +27,11 @@ class ReplaceFileStreamedTest : public ::testing::Test {
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(FDir))
-            names.push_back(e.path().filename().string());
+        // UTF-8 on every system, so that a name like "ä" compares alike on Windows.
+        for (const auto& e : fs::directory_iterator(FDir)) {
+            const std::u8string name = e.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
+        }
         return names;
     }
 
@@ -36,7 +39,7 @@ class ReplaceFileStreamedTest : public ::testing::Test {
 };
 
 TEST_F(ReplaceFileStreamedTest, PiecesArriveWholeAndInOrder) {
-    const auto target = FDir / "bericht ä.pdf";
+    const auto target = FDir / fs::path(u8"bericht ä.pdf");
     std::vector<std::uint8_t> expected;
     ReplaceFileStreamed(FromPath(target), [&expected](TByteSink& sink) {
         // Pieces of every size from nothing to a few megabytes.
