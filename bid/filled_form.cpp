@@ -3,6 +3,7 @@
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "pdf/md5_digest.h"
+#include "pdf/written_digest.h"
 #include "platform/file_io.h"
 
 #include <qpdf/QPDF.hh>
@@ -175,6 +176,9 @@ TFilledForm ReadFilledForm(std::u16string_view fileName, std::span<const std::ui
 bool HoldsTypedValues(std::u16string_view fileName) {
     try {
         const std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
+        // A form as we wrote it is known at once; walking the fields of a large one with qpdf
+        // takes seconds and gigabytes.
+        if (IsUnchangedSinceWritten(bytes)) return false;
         std::unique_ptr<QPDF> pdf = OpenPdf(fileName, bytes);
         TTypedValueScan scan;
         QPDFObjectHandle form = pdf->getRoot().getKey("/AcroForm");

@@ -1,9 +1,11 @@
 #include "pdf/pdf_document.h"
 
 #include "pdf/fallback_fonts.h"
+#include "pdf/md5_digest.h"
 #include "pdf/pdf_cid_font.h"
 #include "pdf/pdf_embedded_file.h"
 #include "pdf/text_runs.h"
+#include "pdf/written_digest.h"
 #include "pdf/zlib_buffer.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace varnet {
 
@@ -101,6 +104,11 @@ class PdfOut {
   public:
     explicit PdfOut(platform::TByteSink& sink) : FSink(sink) { FBuf.reserve(kPieceSize); }
 
+    // From now on every byte passed on also goes into a digest.
+    void StartDigest() { FDigest.emplace(); }
+    // The digest of the bytes passed on since StartDigest; call Flush first.
+    std::array<std::uint8_t, 16> FinishDigest() { return FDigest->Finish(); }
+
     // Hands out `count` consecutive object numbers and returns the first.
     std::int64_t Reserve(std::int64_t count) {
         const std::int64_t first = FReserved + 1;
@@ -118,8 +126,7 @@ class PdfOut {
             Flush();
             // A large stream goes on as it is rather than through the buffer.
             if (b.size() >= kPieceSize) {
-                FSink.Write(b);
-                FWritten += b.size();
+                Pass(b);
                 return;
             }
         }
@@ -134,12 +141,17 @@ class PdfOut {
     // Passes on what the buffer still holds; the last step of every file.
     void Flush() {
         if (FBuf.empty()) return;
-        FSink.Write(FBuf);
-        FWritten += FBuf.size();
+        Pass(FBuf);
         FBuf.clear();
     }
 
   private:
+    void Pass(std::span<const std::uint8_t> b) {
+        FSink.Write(b);
+        if (FDigest) FDigest->Add(b);
+        FWritten += b.size();
+    }
+
     // Small pieces of syntax are gathered up to this size before they are passed on.
     static constexpr std::size_t kPieceSize = 1 << 20;
 
@@ -148,6 +160,7 @@ class PdfOut {
     std::uint64_t FWritten = 0; // bytes passed on so far
     std::vector<std::uint64_t> FOffsets;
     std::int64_t FReserved = 0;
+    std::optional<TMd5> FDigest;
 };
 
 // Gathers the whole file in memory.
@@ -253,6 +266,7 @@ class PdfFileWriter {
     }
 
     void Write() {
+        if (!FDoc.Fields().empty()) FOut.StartDigest();
         FOut.Str("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         WriteCatalogAndForm();
         WritePageTree();
@@ -517,8 +531,15 @@ class PdfFileWriter {
                                              static_cast<unsigned long long>(off));
             FOut.Str({entry, static_cast<std::size_t>(length)});
         }
+        // A form carries the digest of everything before its trailer, so that a form still as
+        // written here is known to hold no typed values without reading its fields.
+        std::string digest;
+        if (!FDoc.Fields().empty()) {
+            FOut.Flush();
+            digest = WrittenDigestEntry(FOut.FinishDigest());
+        }
         FOut.Str("trailer\n<< /Size " + size + " /Root " + Ref(FCatalog) + "/Info " + Ref(FInfo) +
-                 ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+                 digest + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     }
 
     const TPdfDocument& FDoc;
