@@ -1,18 +1,15 @@
-// LoadDocument on arbitrary bytes: format detection and both readers, through a real file.
+// Loading arbitrary bytes: format detection and every reader. The name gives a GAEB 90
+// bill without a stated phase one.
 // Any exception is a normal refusal; crashes, leaks and sanitizer reports are findings.
 #include "readers/load_document.h"
-
-#include "platform/file_io.h"
-#include "scratch_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const varnet::fuzz::TScratchFile scratch("varnet_fuzz_load");
     try {
-        auto doc = varnet::LoadDocument(varnet::platform::FromPath(scratch.Write(data, size)));
+        auto doc = varnet::LoadDocumentFromBytes({data, size}, u"fuzz.d83");
         (void)doc->Total();
     } catch (const std::exception&) {
     }

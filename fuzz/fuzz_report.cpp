@@ -4,11 +4,8 @@
 // reports are findings.
 #include "model/errors.h"
 #include "pdf/pdf_document.h"
-#include "platform/file_io.h"
 #include "readers/load_document.h"
 #include "report/report.h"
-
-#include "scratch_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +16,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const varnet::fuzz::TScratchFile scratch("varnet_fuzz_report");
     std::unique_ptr<varnet::TGaebDoc> doc;
     try {
-        doc = varnet::LoadDocument(varnet::platform::FromPath(scratch.Write(data, size)));
+        doc = varnet::LoadDocumentFromBytes({data, size}, u"fuzz.d83");
     } catch (const std::exception&) {
         return 0;
     }

@@ -13,7 +13,8 @@ shift
 build="$root/build-fuzz"
 
 if [ $# -eq 0 ]; then
-  set -- $(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')
+  # Without the bid, which the fuzzing build cannot compile (see CMakeLists.txt).
+  set -- $(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//' | grep -vx bid)
 fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVARNET_BUILD_FUZZERS=ON -DVARNET_BUILD_GUI=OFF -DVARNET_BUILD_TESTS=OFF >/dev/null

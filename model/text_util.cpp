@@ -38,9 +38,13 @@ bool StartsWithAscii(std::u16string_view s, std::u16string_view prefix) {
 }
 
 std::size_t FindAscii(std::u16string_view s, std::u16string_view needle) {
+    if (needle.empty()) return 0;
     if (needle.size() > s.size()) return std::u16string_view::npos;
+    // Most places differ in the first letter already.
+    const char16_t first = AsciiUpper(needle[0]);
     for (std::size_t i = 0; i + needle.size() <= s.size(); ++i)
-        if (SameTextAscii(s.substr(i, needle.size()), needle)) return i;
+        if (AsciiUpper(s[i]) == first && SameTextAscii(s.substr(i, needle.size()), needle))
+            return i;
     return std::u16string_view::npos;
 }
 
