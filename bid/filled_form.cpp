@@ -3,7 +3,7 @@
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "pdf/md5_digest.h"
-#include "pdf/written_digest.h"
+#include "pdf/written_checksum.h"
 #include "platform/file_io.h"
 
 #include <qpdf/QPDF.hh>

@@ -1,6 +1,5 @@
 #include "pdf/md5_digest.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -62,57 +61,28 @@ void Block(std::array<std::uint32_t, 4>& state, const std::uint8_t* p) {
 
 } // namespace
 
-void TMd5::Add(std::span<const std::uint8_t> data) {
-    FLength += data.size();
-    std::size_t i = 0;
-    if (FPending > 0) {
-        i = std::min<std::size_t>(64 - FPending, data.size());
-        std::memcpy(FBlock.data() + FPending, data.data(), i);
-        FPending += i;
-        if (FPending < 64) return;
-        Block(FState, FBlock.data());
-        FPending = 0;
-    }
-    for (; i + 64 <= data.size(); i += 64)
-        Block(FState, data.data() + i);
-    FPending = data.size() - i;
-    if (FPending > 0) std::memcpy(FBlock.data(), data.data() + i, FPending);
-}
-
-std::array<std::uint8_t, 16> TMd5::Finish() {
+std::array<std::uint8_t, 16> Md5Digest(std::span<const std::uint8_t> data) {
+    std::array<std::uint32_t, 4> state = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    const std::size_t whole = data.size() / 64 * 64;
+    for (std::size_t i = 0; i < whole; i += 64)
+        Block(state, data.data() + i);
     // The tail, a 1 bit, zeros and the length in bits fill one or two last blocks.
     std::uint8_t tail[128] = {};
-    const std::size_t rest = FPending;
-    if (rest > 0) std::memcpy(tail, FBlock.data(), rest);
+    const std::size_t rest = data.size() - whole;
+    if (rest > 0) std::memcpy(tail, data.data() + whole, rest);
     tail[rest] = 0x80;
     const std::size_t tailSize = rest < 56 ? 64 : 128;
-    const std::uint64_t bits = FLength * 8;
+    const std::uint64_t bits = static_cast<std::uint64_t>(data.size()) * 8;
     for (int k = 0; k < 8; ++k)
         tail[tailSize - 8 + static_cast<std::size_t>(k)] =
             static_cast<std::uint8_t>(bits >> (8 * k));
     for (std::size_t i = 0; i < tailSize; i += 64)
-        Block(FState, tail + i);
+        Block(state, tail + i);
     std::array<std::uint8_t, 16> digest{};
     for (int i = 0; i < 16; ++i)
         digest[static_cast<std::size_t>(i)] =
-            static_cast<std::uint8_t>(FState[static_cast<std::size_t>(i / 4)] >> (8 * (i % 4)));
+            static_cast<std::uint8_t>(state[static_cast<std::size_t>(i / 4)] >> (8 * (i % 4)));
     return digest;
-}
-
-std::array<std::uint8_t, 16> Md5Digest(std::span<const std::uint8_t> data) {
-    TMd5 md5;
-    md5.Add(data);
-    return md5.Finish();
-}
-
-std::string Md5Hex(const std::array<std::uint8_t, 16>& digest) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    std::string s;
-    for (std::uint8_t b : digest) {
-        s += kHex[b >> 4];
-        s += kHex[b & 15];
-    }
-    return s;
 }
 
 } // namespace varnet

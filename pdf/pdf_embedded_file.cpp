@@ -46,8 +46,11 @@ TPdfEmbeddedFile::TPdfEmbeddedFile(std::u16string name, std::u16string descripti
       CheckSum(Md5Digest(data)), Compressed(ZCompress(data)) {}
 
 std::string EmbeddedFileStreamHead(const TPdfEmbeddedFile& file) {
+    std::string checksum;
+    for (std::uint8_t b : file.CheckSum)
+        AppendHexByte(checksum, b);
     return "<< /Type /EmbeddedFile /Params << /Size " + std::to_string(file.Size) + " /CheckSum <" +
-           Md5Hex(file.CheckSum) + "> >> /Filter /FlateDecode /Length " +
+           checksum + "> >> /Filter /FlateDecode /Length " +
            std::to_string(file.Compressed.size()) + " >>\nstream\n";
 }
 

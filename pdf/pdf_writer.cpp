@@ -1,11 +1,10 @@
 #include "pdf/pdf_document.h"
 
 #include "pdf/fallback_fonts.h"
-#include "pdf/md5_digest.h"
 #include "pdf/pdf_cid_font.h"
 #include "pdf/pdf_embedded_file.h"
 #include "pdf/text_runs.h"
-#include "pdf/written_digest.h"
+#include "pdf/written_checksum.h"
 #include "pdf/zlib_buffer.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
@@ -104,10 +103,10 @@ class PdfOut {
   public:
     explicit PdfOut(platform::TByteSink& sink) : FSink(sink) { FBuf.reserve(kPieceSize); }
 
-    // From now on every byte passed on also goes into a digest.
-    void StartDigest() { FDigest.emplace(); }
-    // The digest of the bytes passed on since StartDigest; call Flush first.
-    std::array<std::uint8_t, 16> FinishDigest() { return FDigest->Finish(); }
+    // From now on every byte passed on also goes into a checksum.
+    void StartChecksum() { FChecksum = 0; }
+    // The checksum of the bytes passed on since StartChecksum; call Flush first.
+    std::uint32_t Checksum() const { return FChecksum.value_or(0); }
 
     // Hands out `count` consecutive object numbers and returns the first.
     std::int64_t Reserve(std::int64_t count) {
@@ -148,7 +147,7 @@ class PdfOut {
   private:
     void Pass(std::span<const std::uint8_t> b) {
         FSink.Write(b);
-        if (FDigest) FDigest->Add(b);
+        if (FChecksum) FChecksum = ContinueWrittenChecksum(*FChecksum, b);
         FWritten += b.size();
     }
 
@@ -160,7 +159,7 @@ class PdfOut {
     std::uint64_t FWritten = 0; // bytes passed on so far
     std::vector<std::uint64_t> FOffsets;
     std::int64_t FReserved = 0;
-    std::optional<TMd5> FDigest;
+    std::optional<std::uint32_t> FChecksum;
 };
 
 // Gathers the whole file in memory.
@@ -266,7 +265,7 @@ class PdfFileWriter {
     }
 
     void Write() {
-        if (!FDoc.Fields().empty()) FOut.StartDigest();
+        if (!FDoc.Fields().empty()) FOut.StartChecksum();
         FOut.Str("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         WriteCatalogAndForm();
         WritePageTree();
@@ -531,15 +530,15 @@ class PdfFileWriter {
                                              static_cast<unsigned long long>(off));
             FOut.Str({entry, static_cast<std::size_t>(length)});
         }
-        // A form carries the digest of everything before its trailer, so that a form still as
-        // written here is known to hold no typed values without reading its fields.
-        std::string digest;
+        // A form carries the checksum of everything before its trailer, so that a form still
+        // as written here is known to hold no typed values without reading its fields.
+        std::string checksum;
         if (!FDoc.Fields().empty()) {
             FOut.Flush();
-            digest = WrittenDigestEntry(FOut.FinishDigest());
+            checksum = WrittenChecksumEntry(FOut.Checksum());
         }
         FOut.Str("trailer\n<< /Size " + size + " /Root " + Ref(FCatalog) + "/Info " + Ref(FInfo) +
-                 digest + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+                 checksum + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
     }
 
     const TPdfDocument& FDoc;

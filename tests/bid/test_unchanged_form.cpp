@@ -1,11 +1,11 @@
-// A form as this program wrote it is known by the digest in its trailer, so replacing it needs
+// A form as this program wrote it is known by the checksum in its trailer, so replacing it needs
 // no walk through its fields; any change to its bytes, appended or rewritten, sends the check
 // back to the fields, which still tell typed values from none.
 
 #include "bid/filled_form.h"
 #include "bid_test_util.h"
 #include "model/text_util.h"
-#include "pdf/written_digest.h"
+#include "pdf/written_checksum.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(UnchangedForm, OnlyTheBytesAsWrittenCount) {
     const path form =
         test::MakeForm(path(VARNET_FIXTURE_DIR) / "bid" / "tender.x83", dir.Path / "LV.pdf");
     const std::string written = test::ReadText(form);
-    ASSERT_NE(written.find("/VarnetDigest <"), std::string::npos);
+    ASSERT_NE(written.find("/VarnetChecksum <"), std::string::npos);
     const std::size_t trailer = written.rfind("trailer");
     const struct {
         const char* what;
@@ -51,16 +51,16 @@ TEST(UnchangedForm, OnlyTheBytesAsWrittenCount) {
          },
          false},
         {"a line break appended", [](std::string s) { return s + "\n"; }, false},
-        {"the digest altered",
+        {"the checksum altered",
          [](std::string s) {
-             const std::size_t at = s.find("/VarnetDigest <") + 15;
+             const std::size_t at = s.find("/VarnetChecksum <") + 17;
              s[at] = s[at] == 'A' ? 'B' : 'A';
              return s;
          },
          false},
-        {"the digest removed",
+        {"the checksum removed",
          [](std::string s) {
-             const std::size_t at = s.find("/VarnetDigest <");
+             const std::size_t at = s.find("/VarnetChecksum <");
              return s.erase(at, s.find('>', at) + 1 - at);
          },
          false},
@@ -73,17 +73,17 @@ TEST(UnchangedForm, OnlyTheBytesAsWrittenCount) {
     }
 }
 
-TEST(UnchangedForm, StaticPdfCarriesNoDigest) {
+TEST(UnchangedForm, StaticPdfCarriesNoChecksum) {
     test::TScratchDir dir;
     const path pdf =
         test::MakeForm(path(VARNET_FIXTURE_DIR) / "console" / "priced.P86", dir.Path / "LV.pdf");
     const std::string written = test::ReadText(pdf);
-    EXPECT_EQ(written.find("/VarnetDigest"), std::string::npos);
+    EXPECT_EQ(written.find("/VarnetChecksum"), std::string::npos);
     EXPECT_FALSE(IsUnchangedSinceWritten(Bytes(written)));
 }
 
 // A form rewritten by another program without a value typed still holds none: the fields say
-// so once the digest no longer does.
+// so once the checksum no longer does.
 TEST(UnchangedForm, RewrittenWithoutValuesStillHoldsNone) {
     if (!test::HaveTool("qpdf")) GTEST_SKIP() << "qpdf missing";
     test::TScratchDir dir;

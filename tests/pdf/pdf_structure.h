@@ -1,9 +1,8 @@
 #pragma once
 // Checks of a written PDF file's skeleton: cross-reference offsets, startxref, trailer size
-// and a form's digest.
+// and a form's checksum.
 
-#include "pdf/md5_digest.h"
-#include "pdf/written_digest.h"
+#include "pdf/written_checksum.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +34,14 @@ inline int CheckXref(const std::string& pdf) {
         EXPECT_TRUE(off == 0 || pdf[off - 1] == '\n') << "object " << n;
     }
     const std::size_t trailer = pos + 20 * static_cast<std::size_t>(count);
-    // A form's trailer carries the digest of all bytes before it.
+    // A form's trailer carries the checksum of all bytes before it.
     const bool form = pdf.find("/AcroForm") != std::string::npos;
-    const std::string digest =
-        form ? WrittenDigestEntry(
-                   Md5Digest({reinterpret_cast<const std::uint8_t*>(pdf.data()), trailer}))
+    const std::string checksum =
+        form ? WrittenChecksumEntry(ContinueWrittenChecksum(
+                   0, {reinterpret_cast<const std::uint8_t*>(pdf.data()), trailer}))
              : "";
     const std::string expectedTrailer = "trailer\n<< /Size " + std::to_string(count) +
-                                        " /Root 1 0 R /Info 7 0 R " + digest + ">>\nstartxref\n" +
+                                        " /Root 1 0 R /Info 7 0 R " + checksum + ">>\nstartxref\n" +
                                         std::to_string(xref) + "\n%%EOF\n";
     EXPECT_EQ(pdf.substr(trailer), expectedTrailer);
     return count;

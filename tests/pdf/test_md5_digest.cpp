@@ -1,13 +1,10 @@
 // The checksum of embedded files against the test suite of RFC 1321, and across the block
-// boundaries where the padding changes; the digest of data handed over in pieces equals that
-// of the whole.
+// boundaries where the padding changes.
 
 #include "pdf/md5_digest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <span>
 #include <string>
 
 namespace varnet {
@@ -46,21 +43,6 @@ TEST(Md5Digest, MatchesTheReferenceSuite) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Hex(c.text), c.digest) << c.text.size() << " bytes";
-}
-
-TEST(Md5Digest, PiecesOfAnySizeGiveTheDigestOfTheWhole) {
-    std::string text;
-    for (int i = 0; i < 1000; ++i)
-        text += static_cast<char>(i * 7 + i / 13);
-    const std::span<const std::uint8_t> whole(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                              text.size());
-    const auto expected = Md5Digest(whole);
-    for (std::size_t piece : {1, 5, 55, 63, 64, 65, 128, 999, 1000}) {
-        TMd5 md5;
-        for (std::size_t at = 0; at < whole.size(); at += piece)
-            md5.Add(whole.subspan(at, std::min(piece, whole.size() - at)));
-        EXPECT_EQ(md5.Finish(), expected) << "pieces of " << piece << " bytes";
-    }
 }
 
 } // namespace
