@@ -30,29 +30,26 @@ void Block(std::array<std::uint32_t, 4>& state, const std::uint8_t* p) {
                static_cast<std::uint32_t>(p[4 * i + 2]) << 16 |
                static_cast<std::uint32_t>(p[4 * i + 3]) << 24;
     std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        std::uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
+    // One loop per round, so that the compiler unrolls each without a branch per step.
+    const auto step = [&](std::size_t i, std::uint32_t f, std::size_t g) {
         const std::uint32_t next = d;
         d = c;
         c = b;
-        b = b + std::rotl(a + f + kSine[static_cast<std::size_t>(i)] + m[g],
-                          kShift[static_cast<std::size_t>(i)]);
+        b = b + std::rotl(a + f + kSine[i] + m[g], kShift[i]);
         a = next;
-    }
+    };
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < 16; ++i)
+        step(i, (b & c) | (~b & d), i);
+#pragma GCC unroll 16
+    for (std::size_t i = 16; i < 32; ++i)
+        step(i, (d & b) | (~d & c), (5 * i + 1) & 15);
+#pragma GCC unroll 16
+    for (std::size_t i = 32; i < 48; ++i)
+        step(i, b ^ c ^ d, (3 * i + 5) & 15);
+#pragma GCC unroll 16
+    for (std::size_t i = 48; i < 64; ++i)
+        step(i, c ^ (b | ~d), (7 * i) & 15);
     state[0] += a;
     state[1] += b;
     state[2] += c;
