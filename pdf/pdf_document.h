@@ -104,6 +104,11 @@ class TPdfDocument {
     std::optional<TPdfEmbeddedFile> EmbeddedFile;
     // Bookmarks; a document without them is written without an outline.
     std::vector<TPdfOutlineEntry> Outline;
+    // What the fields' calculations share (their helper functions), so that each of them need
+    // not carry it. Written, in a document with fields, as a document-level script, which the
+    // viewer runs when it opens the document, and once more ahead of the first calculation in
+    // calculation order, for a viewer that runs no document-level scripts.
+    std::u16string DocumentScript;
 
     std::int32_t AddPage();
     // Throws std::out_of_range for an index outside the pages.

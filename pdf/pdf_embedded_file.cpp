@@ -27,8 +27,8 @@ std::string PdfHexText(std::u16string_view s) {
 }
 
 std::string EmbeddedFilesNames(const TPdfEmbeddedFile& file, std::int64_t filespec) {
-    return " /Names << /EmbeddedFiles << /Names [" + PdfHexText(file.Name) + " " +
-           std::to_string(filespec) + " 0 R] >> >>";
+    return " /EmbeddedFiles << /Names [" + PdfHexText(file.Name) + " " + std::to_string(filespec) +
+           " 0 R] >>";
 }
 
 std::string EmbeddedFileSpec(const TPdfEmbeddedFile& file, std::int64_t stream) {

@@ -14,8 +14,8 @@ namespace varnet {
 // A text string as hexadecimal UTF-16BE with its byte order mark: "<FEFF...>".
 std::string PdfHexText(std::u16string_view s);
 
-// The catalog entry " /Names << /EmbeddedFiles << /Names [...] >> >>" naming the file
-// /Filespec object filespec.
+// The entry " /EmbeddedFiles << /Names [...] >>" of the catalog's /Names dictionary, naming
+// the file /Filespec object filespec.
 std::string EmbeddedFilesNames(const TPdfEmbeddedFile& file, std::int64_t filespec);
 
 // The /Filespec dictionary whose embedded file is object stream.

@@ -51,6 +51,9 @@ std::string InfoText(std::u16string_view s) {
     return out + ">";
 }
 
+// The key of the document script in the catalog's JavaScript name tree.
+constexpr std::string_view kDocumentScriptName = "(Feldwerte)";
+
 std::string JsAction(std::u16string_view script) {
     return "<< /S /JavaScript /JS (" + PdfEscape(script) + ") >>";
 }
@@ -262,6 +265,9 @@ class PdfFileWriter {
         if (doc.EmbeddedFile) FEmbeddedFile = FOut.Reserve(2); // its /Filespec and its stream
         // Last, so that a document without bookmarks keeps its object numbers.
         FOutlines = doc.Outline.empty() ? 0 : FOut.Reserve(1 + Count(doc.Outline));
+        // Last, so that a document without one numbers its objects as before; only a form has
+        // calculations that could use it.
+        FDocumentScript = doc.Fields().empty() || doc.DocumentScript.empty() ? 0 : FOut.Reserve(1);
     }
 
     void Write() {
@@ -278,6 +284,7 @@ class PdfFileWriter {
         WriteEmbeddedFonts();
         WriteEmbeddedFile();
         WriteOutline();
+        WriteDocumentScript();
         WriteCrossReferenceAndTrailer();
         FOut.Flush();
     }
@@ -296,8 +303,12 @@ class PdfFileWriter {
         FOut.BeginObj(FCatalog);
         std::string pages = Ref(FPageTree);
         if (FOutlines != 0) pages += "/Outlines " + Ref(FOutlines) + "/PageMode /UseOutlines ";
-        const std::string names =
-            FDoc.EmbeddedFile ? EmbeddedFilesNames(*FDoc.EmbeddedFile, FEmbeddedFile) : "";
+        std::string names;
+        if (FDoc.EmbeddedFile) names += EmbeddedFilesNames(*FDoc.EmbeddedFile, FEmbeddedFile);
+        if (FDocumentScript != 0)
+            names += " /JavaScript << /Names [" + std::string(kDocumentScriptName) + " " +
+                     Ref(FDocumentScript) + "] >>";
+        if (!names.empty()) names = " /Names <<" + names + " >>";
         if (FieldCount() == 0) {
             FOut.Str("<< /Type /Catalog /Pages " + pages + names + ">>\nendobj\n");
             return;
@@ -356,6 +367,10 @@ class PdfFileWriter {
     // The widget of each field with its calculation, format and keystroke scripts.
     void WriteFieldsAndActions() {
         const float pageH = FDoc.PageHeight;
+        // The first calculation in calculation order starts with the document script: a viewer
+        // runs every calculation in that order, so the others find what it defines even where
+        // the document-level script is not run.
+        bool documentScriptWritten = FDocumentScript == 0;
         for (std::int64_t j = 0; j < FieldCount(); ++j) {
             const TPdfField& f = Field(j);
             std::string s = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + PdfEscape(f.Name) +
@@ -370,7 +385,12 @@ class PdfFileWriter {
             if (!f.PositionOZ.empty()) s += " /VarnetOZ " + PdfHexText(f.PositionOZ);
             if (f.Background) s += " /MK << /BG [0.88 0.93 1] >>";
             std::string actions;
-            if (!f.Calc.empty()) actions += " /C " + JsAction(f.Calc);
+            if (!f.Calc.empty()) {
+                actions +=
+                    " /C " + (documentScriptWritten ? JsAction(f.Calc)
+                                                    : JsAction(FDoc.DocumentScript + f.Calc));
+                documentScriptWritten = true;
+            }
             if (!f.Format.empty()) actions += " /F " + JsAction(f.Format);
             if (!f.Keystroke.empty()) actions += " /K " + JsAction(f.Keystroke);
             if (!actions.empty()) s += " /AA <<" + actions + " >>";
@@ -520,6 +540,12 @@ class PdfFileWriter {
         }
     }
 
+    void WriteDocumentScript() {
+        if (FDocumentScript == 0) return;
+        FOut.BeginObj(FDocumentScript);
+        FOut.Str(JsAction(FDoc.DocumentScript) + "\nendobj\n");
+    }
+
     void WriteCrossReferenceAndTrailer() {
         const std::uint64_t xref = FOut.Pos();
         const std::string size = std::to_string(FOut.Reserved() + 1); // with object 0
@@ -550,7 +576,8 @@ class PdfFileWriter {
     std::int64_t FEmbeddedFonts;
     std::vector<std::int32_t> FEmbedded; // numbers of the fallback fonts the pages use
     std::int64_t FEmbeddedFile = 0;
-    std::int64_t FOutlines = 0; // the outline dictionary, its entries after it; 0 for none
+    std::int64_t FOutlines = 0;       // the outline dictionary, its entries after it; 0 for none
+    std::int64_t FDocumentScript = 0; // its JavaScript action; 0 for none
 };
 
 } // namespace

@@ -25,6 +25,8 @@ TPdfField& AddAmountField(TPdfDocument& pdf, std::u16string_view name, float x, 
     TPdfField& f = pdf.AddTextField(name, x, baseY - kFieldAbove, w, kFieldH);
     f.Align = 2;
     f.Calc = std::u16string(calc);
+    // Every calculation reads its fields through the helper the document defines once.
+    if (!calc.empty() && pdf.DocumentScript.empty()) pdf.DocumentScript = kFieldValueFunc;
     // Input fields are shaded and editable, calculated ones read-only and unshaded.
     f.ReadOnly = !calc.empty();
     f.Background = calc.empty();

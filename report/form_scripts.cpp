@@ -26,8 +26,7 @@ std::u16string ScriptNumber(double value) {
 }
 
 std::u16string PositionTotalScript(std::u16string_view epField, double menge) {
-    std::u16string s(kFieldValueFunc);
-    s += u"var e=n(\"";
+    std::u16string s = u"var e=n(\"";
     s += epField;
     s += u"\");event.value=(e===null)?\"\":Math.round(e*";
     s += ScriptNumber(menge);
@@ -36,8 +35,7 @@ std::u16string PositionTotalScript(std::u16string_view epField, double menge) {
 }
 
 std::u16string ProductScript(std::u16string_view epField, std::u16string_view qtyField) {
-    std::u16string s(kFieldValueFunc);
-    s += u"var e=n(\"";
+    std::u16string s = u"var e=n(\"";
     s += epField;
     s += u"\"),m=n(\"";
     s += qtyField;
@@ -46,8 +44,7 @@ std::u16string ProductScript(std::u16string_view epField, std::u16string_view qt
 }
 
 std::u16string PercentOfScript(std::u16string_view baseField, std::u16string_view percentField) {
-    std::u16string s(kFieldValueFunc);
-    s += u"var b=n(\"";
+    std::u16string s = u"var b=n(\"";
     s += baseField;
     s += u"\"),p=n(\"";
     s += percentField;
@@ -56,8 +53,7 @@ std::u16string PercentOfScript(std::u16string_view baseField, std::u16string_vie
 }
 
 std::u16string FieldSumScript(std::span<const std::u16string> names) {
-    std::u16string s(kFieldValueFunc);
-    s += u"var s=0,a=false,f=[";
+    std::u16string s = u"var s=0,a=false,f=[";
     bool first = true;
     for (const std::u16string& name : names) {
         if (!first) s += u',';
@@ -72,17 +68,13 @@ std::u16string FieldSumScript(std::span<const std::u16string> names) {
 }
 
 std::u16string VatScript() {
-    std::u16string s(kFieldValueFunc);
-    s += u"var b=n(\"Netto\"),p=n(\"USt_Satz\");"
-         u"event.value=(b===null||p===null)?\"\":Math.round(b*p)/100;";
-    return s;
+    return u"var b=n(\"Netto\"),p=n(\"USt_Satz\");"
+           u"event.value=(b===null||p===null)?\"\":Math.round(b*p)/100;";
 }
 
 std::u16string GrossScript() {
-    std::u16string s(kFieldValueFunc);
-    s += u"var b=n(\"Netto\"),u=n(\"USt\");"
-         u"event.value=(b===null)?\"\":Math.round((b+(u===null?0:u))*100)/100;";
-    return s;
+    return u"var b=n(\"Netto\"),u=n(\"USt\");"
+           u"event.value=(b===null)?\"\":Math.round((b+(u===null?0:u))*100)/100;";
 }
 
 } // namespace varnet

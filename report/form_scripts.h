@@ -9,9 +9,10 @@
 
 namespace varnet {
 
-// Shared start of every calculation script: defines n(x), the numeric value of field x, or
-// null when the field is missing, empty or not a number. A text with a comma is read the
-// German way (dots dropped, the first comma as decimal point).
+// What every calculation script relies on, defined once per document as its document script:
+// n(x), the numeric value of field x, or null when the field is missing, empty or not a
+// number. A text with a comma is read the German way (dots dropped, the first comma as
+// decimal point).
 inline constexpr std::u16string_view kFieldValueFunc =
     u"var d=this;function n(x){var f=d.getField(x);if(f==null)return null;var v=f.value;"
     u"if(v===\"\"||v===null)return null;if(typeof v!=\"number\"){v=String(v);"

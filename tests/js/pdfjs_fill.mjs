@@ -1,5 +1,6 @@
 // Fills form fields of a PDF the way a browser viewer does and prints every field value.
-// Usage: node pdfjs_fill.mjs FILE.pdf '{"EP_1":"12,50","USt_Satz":"7"}' ['{"GP_4":"1.234,5"}']
+// Usage: node pdfjs_fill.mjs [--no-document-scripts] FILE.pdf '{"EP_1":"12,50","USt_Satz":"7"}'
+//        ['{"GP_4":"1.234,5"}'] [SAVED.pdf]
 // The fields are typed in the order given: focus, one keystroke per character, commit on
 // leaving the field, blur. The scripting sandbox runs the document's own scripts and
 // recalculates in the document's calculation order. Output: {"name": "value", ...} with
@@ -11,9 +12,12 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 import { QuickJSSandbox } from "pdfjs-dist/legacy/build/pdf.sandbox.mjs";
 
-const [pdfPath, typedJson, storedJson, savePath] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const skipDocumentScripts = args[0] === "--no-document-scripts";
+if (skipDocumentScripts) args.shift();
+const [pdfPath, typedJson, storedJson, savePath] = args;
 if (!pdfPath) {
-  console.error("usage: node pdfjs_fill.mjs FILE.pdf [JSON]");
+  console.error("usage: node pdfjs_fill.mjs [--no-document-scripts] FILE.pdf [JSON]");
   process.exit(2);
 }
 const typed = JSON.parse(typedJson || "{}");
@@ -74,6 +78,9 @@ sandbox.create({
 });
 
 const send = (detail) => sandbox.dispatchEvent(detail);
+// As the viewer does once the sandbox is made: the document opens, which runs its
+// document-level scripts (unless --no-document-scripts, standing for a viewer that skips them).
+if (!skipDocumentScripts) send({ id: "doc", name: "Open" });
 for (const [name, text] of Object.entries(typed)) {
   const id = idOf.get(name);
   if (!id) {

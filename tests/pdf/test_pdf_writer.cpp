@@ -199,6 +199,55 @@ TEST(PdfWriter, CalculationOrderOnlyWhenAFieldCalculates) {
               std::string::npos);
 }
 
+TEST(PdfWriter, DocumentScriptIsNamedOnceAndLeadsTheFirstCalculation) {
+    TempDir dir;
+    TPdfDocument doc;
+    doc.AddPage();
+    doc.DocumentScript = u"function h(x){return x;}";
+    doc.AddTextField(u"in", 0, 0, 10, 10);
+    doc.AddTextField(u"a", 0, 0, 10, 10).Calc = u"event.value=h(1);";
+    doc.AddTextField(u"b", 0, 0, 10, 10).Calc = u"event.value=h(2);";
+    const std::string script = "<< /S /JavaScript /JS (function h\\(x\\){return x;}) >>\n";
+    {
+        // Widgets 8 to 10, their appearances, the page and its content; the script last.
+        const std::string pdf = SaveAndCheck(doc, dir);
+        EXPECT_EQ(CheckXref(pdf), 17);
+        EXPECT_NE(ObjectText(pdf, 1).find("/CO [9 0 R 10 0 R ] >> /Names << /JavaScript << "
+                                          "/Names [(Feldwerte) 16 0 R ] >> >> >>\n"),
+                  std::string::npos)
+            << ObjectText(pdf, 1);
+        EXPECT_EQ(ObjectText(pdf, 16), script);
+        EXPECT_NE(ObjectText(pdf, 9).find("/AA << /C << /S /JavaScript /JS (function "
+                                          "h\\(x\\){return x;}event.value=h\\(1\\);) >> >>"),
+                  std::string::npos)
+            << ObjectText(pdf, 9);
+        EXPECT_NE(ObjectText(pdf, 10).find(
+                      "/AA << /C << /S /JavaScript /JS (event.value=h\\(2\\);) >> >>"),
+                  std::string::npos)
+            << ObjectText(pdf, 10);
+    }
+    {
+        SCOPED_TRACE("with an embedded bill: one /Names dictionary holds both trees");
+        const std::vector<std::uint8_t> bill{'x'};
+        doc.EmbeddedFile = TPdfEmbeddedFile{u"lv.x83", u"", bill};
+        const std::string pdf = SaveAndCheck(doc, dir);
+        EXPECT_NE(ObjectText(pdf, 1).find(" >> /Names << /EmbeddedFiles << /Names "
+                                          "[<FEFF006C0076002E007800380033> 16 0 R] >> "
+                                          "/JavaScript << /Names [(Feldwerte) 18 0 R ] >> >> >>\n"),
+                  std::string::npos)
+            << ObjectText(pdf, 1);
+        EXPECT_EQ(ObjectText(pdf, 18), script);
+    }
+    {
+        SCOPED_TRACE("a document without fields has no calculation to serve");
+        TPdfDocument plain;
+        plain.DocumentScript = doc.DocumentScript;
+        const std::string pdf = SaveAndCheck(plain, dir);
+        EXPECT_EQ(CheckXref(pdf), 10);
+        EXPECT_EQ(ObjectText(pdf, 1), "<< /Type /Catalog /Pages 2 0 R >>\n");
+    }
+}
+
 TEST(PdfWriter, ImageSharedByTwoPagesIsWrittenOnce) {
     TempDir dir;
     TPdfDocument doc;

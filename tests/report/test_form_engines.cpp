@@ -1,19 +1,26 @@
 // The form's scripts computing in two real PDF engines: the scripting sandbox of a browser
 // viewer (run by node from tests/js) and MuPDF (mutool run). Each test fills fields the way a
-// German bidder types them, lets the engine recalculate and reads every field back.
+// German bidder types them, lets the engine recalculate and reads every field back. The
+// sandbox runs a second time as a viewer that skips document-level scripts.
 
 #include "form_test_bill.h"
 
 #include "common/flat_json.h"
 #include "model/text_util.h"
+#include "pdf/pdf_document.h"
 #include "report/export_report.h"
+#include "report/form_scripts.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +37,8 @@ struct Engine {
     // Command before the PDF path; empty when the engine is missing (with the reason).
     std::string command;
     std::string missing;
+    // False for a viewer that runs the fields' scripts but not the document-level ones.
+    bool runsDocumentScripts = true;
 };
 
 #ifndef _WIN32
@@ -67,6 +76,14 @@ Engine Sandbox() {
     else
         e.command = "node '" + (kJsDir / "pdfjs_fill.mjs").string() + "'";
 #endif
+    return e;
+}
+
+Engine SandboxWithoutDocumentScripts() {
+    Engine e = Sandbox();
+    e.name = "viewer sandbox without document-level scripts";
+    if (e.missing.empty()) e.command += " --no-document-scripts";
+    e.runsDocumentScripts = false;
     return e;
 }
 
@@ -108,20 +125,30 @@ class FormEngines : public ::testing::TestWithParam<Engine (*)()> {
     }
 
     // typed: a JSON object of field name to typed text, typed in its order; stored: values
-    // already in the fields when the scripts start, as in a file saved with them.
-    Values Fill(const fs::path& pdf, const std::string& typed, const std::string& stored = "{}") {
+    // already in the fields when the scripts start, as in a file saved with them. A script
+    // that fails makes the test fail unless mayFail.
+    Values Fill(const fs::path& pdf, const std::string& typed, const std::string& stored = "{}",
+                bool mayFail = false) {
 #ifdef _WIN32
         (void)pdf;
         (void)typed;
         (void)stored;
+        (void)mayFail;
         return {};
 #else
         int status = 0;
         const std::string out = Capture(engine_.command + " '" + pdf.string() + "' '" + typed +
                                             "' '" + stored + "' 2>&1",
                                         status);
-        EXPECT_EQ(status, 0) << engine_.name << " failed:\n" << out;
-        return ParseFlatJson(out.substr(0, out.find('\n')));
+        if (!mayFail) {
+            EXPECT_EQ(status, 0) << engine_.name << " failed:\n" << out;
+        }
+        // The values are the line that starts with "{"; the engine's messages may come first.
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with('{')) return ParseFlatJson(line);
+        ADD_FAILURE() << engine_.name << " printed no values:\n" << out;
+        return {};
 #endif
     }
 
@@ -254,11 +281,72 @@ TEST_P(FormEngines, SurchargeBidderQuantityEntfaelltAndAlternative) {
                  {{"ZB_3", "210"}, {"GP_3", "10.5"}, {"GP_5", ""}, {"Netto", "220.5"}});
 }
 
-std::string EngineName(const ::testing::TestParamInfo<Engine (*)()>& info) {
-    return info.param == &Sandbox ? "ViewerSandbox" : "MuPdf";
+TEST_P(FormEngines, EitherCopyOfTheFieldHelperServesEveryCalculation) {
+    // The helper n() the calculations read their fields with stands in the file twice: as the
+    // document-level script and ahead of the first calculation, which the viewer runs before
+    // the others. Each copy blanked in turn (spaces keep every offset) shows that the other
+    // alone serves every calculation; with both blanked nothing is calculated.
+    auto doc = formtest::MakeFormBill();
+    const fs::path pdf = Export(*doc);
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string helper = PdfEscape(kFieldValueFunc);
+    std::vector<std::size_t> at;
+    for (std::size_t p = bytes.find(helper); p != std::string::npos; p = bytes.find(helper, p + 1))
+        at.push_back(p);
+    ASSERT_EQ(at.size(), 2u);
+    // The fields come first: GP_1 is the first calculation.
+    const std::string calcHead = "/C << /S /JavaScript /JS (";
+    EXPECT_EQ(bytes.compare(at[0] - calcHead.size(), calcHead.size(), calcHead), 0);
+    const std::size_t widget = bytes.rfind(" 0 obj\n", at[0]);
+    EXPECT_NE(bytes.find("/T (GP_1)", widget), std::string::npos);
+    EXPECT_LT(bytes.find("/T (GP_1)", widget), at[0]);
+    // The other is the document-level script, named in the catalog.
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(
+        bytes, named,
+        std::regex(R"(/Names <<(?: /EmbeddedFiles << /Names \[[^\]]*\] >>)?)"
+                   R"( /JavaScript << /Names \[\(Feldwerte\) (\d+) 0 R \] >> >>)")));
+    const std::string object = "\n" + named[1].str() + " 0 obj\n<< /S /JavaScript /JS (";
+    EXPECT_EQ(bytes.compare(at[1] - object.size(), object.size(), object), 0);
+    const std::string end = ") >>\nendobj\n";
+    EXPECT_EQ(bytes.compare(at[1] + helper.size(), end.size(), end), 0);
+
+    const struct {
+        const char* what;
+        bool firstCalculation, documentScript;
+    } cases[] = {
+        {"as written", true, true},
+        {"only the document-level script", false, true},
+        {"only the copy ahead of the first calculation", true, false},
+        {"neither", false, false},
+    };
+    Values nothing = Computed("", "");
+    for (auto& [name, value] : nothing)
+        value = "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string variant = bytes;
+        if (!c.firstCalculation) variant.replace(at[0], helper.size(), helper.size(), ' ');
+        if (!c.documentScript) variant.replace(at[1], helper.size(), helper.size(), ' ');
+        const fs::path file = dir_ / "variante.pdf";
+        std::ofstream(file, std::ios::binary) << variant;
+        const bool computes =
+            c.firstCalculation || (c.documentScript && engine_.runsDocumentScripts);
+        const Values v = Fill(file, std::string("{") + kTyped + "}", "{}", !computes);
+        ExpectValues(v, computes ? Computed("635.31", "3979.06") : nothing);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FormEngines, ::testing::Values(&Sandbox, &MuPdf), EngineName);
+std::string EngineName(const ::testing::TestParamInfo<Engine (*)()>& info) {
+    if (info.param == &Sandbox) return "ViewerSandbox";
+    if (info.param == &SandboxWithoutDocumentScripts) return "ViewerSandboxWithoutDocumentScripts";
+    return "MuPdf";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormEngines,
+                         ::testing::Values(&Sandbox, &SandboxWithoutDocumentScripts, &MuPdf),
+                         EngineName);
 
 } // namespace
 } // namespace varnet

@@ -18,35 +18,31 @@ namespace {
 
 using formtest::MakeFormBill;
 
-const std::u16string kPrefix =
+const std::u16string kHelper =
     u"var d=this;function n(x){var f=d.getField(x);if(f==null)return null;var "
     u"v=f.value;if(v===\"\"||v===null)return null;if(typeof "
     u"v!=\"number\"){v=String(v);if(v.indexOf(\",\")>=0)v=v.replace(/\\./"
     u"g,\"\").replace(\",\",\".\");v=parseFloat(v);if(isNaN(v))return null;}return v;}";
 
 TEST(FormScripts, AreWrittenCharacterForCharacter) {
-    ASSERT_EQ(kPrefix.size(), 260u);
-    EXPECT_EQ(std::u16string(kFieldValueFunc), kPrefix);
+    ASSERT_EQ(kHelper.size(), 260u);
+    EXPECT_EQ(std::u16string(kFieldValueFunc), kHelper);
+    // The calculations call n(); the document defines it once for all of them.
     EXPECT_EQ(PositionTotalScript(u"EP_1", 12.5),
-              kPrefix +
-                  u"var e=n(\"EP_1\");event.value=(e===null)?\"\":Math.round(e*12.5*100)/100;");
+              u"var e=n(\"EP_1\");event.value=(e===null)?\"\":Math.round(e*12.5*100)/100;");
     const std::vector<std::u16string> names{u"GP_1", u"GP_2", u"Summe_1"};
-    EXPECT_EQ(
-        FieldSumScript(names),
-        kPrefix +
-            u"var s=0,a=false,f=[\"GP_1\",\"GP_2\",\"Summe_1\"];for(var i=0;i<f.length;i++){var "
-            u"v=n(f[i]);if(v!==null){s+=v;a=true;}}event.value=a?Math.round(s*100)/100:\"\";");
-    EXPECT_EQ(
-        FieldSumScript({}),
-        kPrefix +
-            u"var s=0,a=false,f=[];for(var i=0;i<f.length;i++){var "
-            u"v=n(f[i]);if(v!==null){s+=v;a=true;}}event.value=a?Math.round(s*100)/100:\"\";");
-    EXPECT_EQ(VatScript(), kPrefix + u"var "
-                                     u"b=n(\"Netto\"),p=n(\"USt_Satz\");event.value=(b===null||p==="
-                                     u"null)?\"\":Math.round(b*p)/100;");
-    EXPECT_EQ(GrossScript(), kPrefix + u"var "
-                                       u"b=n(\"Netto\"),u=n(\"USt\");event.value=(b===null)?\"\":"
-                                       u"Math.round((b+(u===null?0:u))*100)/100;");
+    EXPECT_EQ(FieldSumScript(names),
+              u"var s=0,a=false,f=[\"GP_1\",\"GP_2\",\"Summe_1\"];for(var i=0;i<f.length;i++){var "
+              u"v=n(f[i]);if(v!==null){s+=v;a=true;}}event.value=a?Math.round(s*100)/100:\"\";");
+    EXPECT_EQ(FieldSumScript({}),
+              u"var s=0,a=false,f=[];for(var i=0;i<f.length;i++){var "
+              u"v=n(f[i]);if(v!==null){s+=v;a=true;}}event.value=a?Math.round(s*100)/100:\"\";");
+    EXPECT_EQ(VatScript(), u"var "
+                           u"b=n(\"Netto\"),p=n(\"USt_Satz\");event.value=(b===null||p==="
+                           u"null)?\"\":Math.round(b*p)/100;");
+    EXPECT_EQ(GrossScript(), u"var "
+                             u"b=n(\"Netto\"),u=n(\"USt\");event.value=(b===null)?\"\":"
+                             u"Math.round((b+(u===null?0:u))*100)/100;");
 }
 
 TEST(FormScripts, QuantitiesAreWrittenWithAPointAndAtMostSixDecimals) {
@@ -127,6 +123,8 @@ TEST_F(FormReport, ScriptsNameWhatEachTotalSums) {
     EXPECT_EQ(f[u"Netto"].f->Calc, sum({u"Summe_2", u"Summe_3", u"GP_5"}));
     EXPECT_EQ(f[u"USt"].f->Calc, VatScript());
     EXPECT_EQ(f[u"Brutto"].f->Calc, GrossScript());
+    // What they share is the document's, written once.
+    EXPECT_EQ(report_->Pdf().DocumentScript, kHelper);
 }
 
 TEST_F(FormReport, EveryCalculationReadsOnlyFieldsCreatedBeforeIt) {
@@ -138,7 +136,7 @@ TEST_F(FormReport, EveryCalculationReadsOnlyFieldsCreatedBeforeIt) {
     for (const auto& [name, view] : f) {
         const std::u16string& calc = view.f->Calc;
         if (calc.empty()) continue;
-        for (std::size_t q = calc.find(u'"', kPrefix.size()); q != std::u16string::npos;
+        for (std::size_t q = calc.find(u'"'); q != std::u16string::npos;
              q = calc.find(u'"', q + 1)) {
             const std::size_t end = calc.find(u'"', q + 1);
             ASSERT_NE(end, std::u16string::npos);
@@ -216,6 +214,7 @@ TEST_F(FormReport, NoFieldsForAStaticReportOrAnyPrice) {
     auto doc = MakeFormBill();
     Run(*doc, false);
     EXPECT_TRUE(report_->Pdf().Fields().empty()) << "static report";
+    EXPECT_TRUE(report_->Pdf().DocumentScript.empty()) << "static report";
 
     // One unit price anywhere, or one stored total, makes the whole bill static.
     for (const bool total : {false, true}) {
@@ -231,6 +230,7 @@ TEST_F(FormReport, NoFieldsForAStaticReportOrAnyPrice) {
         TReport& r = Run(*priced, true);
         EXPECT_FALSE(r.Facts().FormMode);
         EXPECT_TRUE(r.Pdf().Fields().empty()) << "priced by " << (total ? "GP" : "EP");
+        EXPECT_TRUE(r.Pdf().DocumentScript.empty()) << "priced by " << (total ? "GP" : "EP");
         EXPECT_EQ(r.Form().PositionCount(), 0);
     }
 }
