@@ -89,8 +89,23 @@ std::string PdfNum(float v) {
 }
 
 void AppendPdfEscape(std::string& out, std::u16string_view s) {
-    for (char16_t c : s) {
-        const std::uint8_t b = CharToCp1252(c);
+    const auto plain = [](char16_t c) {
+        return c >= 32 && c < 127 && c != '(' && c != ')' && c != '\\';
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        // Printable ASCII, nearly every letter of a bill, is copied in one piece.
+        std::size_t end = i;
+        while (end < s.size() && plain(s[end]))
+            ++end;
+        if (end > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (end - i));
+            for (std::size_t k = i; k < end; ++k)
+                out[at + (k - i)] = static_cast<char>(s[k]);
+            i = end;
+            continue;
+        }
+        const std::uint8_t b = CharToCp1252(s[i++]);
         if (b == '(' || b == ')' || b == '\\') {
             out += '\\';
             out += static_cast<char>(b);
