@@ -10,6 +10,11 @@ namespace varnet {
 
 namespace {
 
+// Characters that end a run of plain text: controls, groups, and the line ends RTF ignores.
+bool IsRtfSyntax(char16_t c) {
+    return c == u'\\' || c == u'{' || c == u'}' || c == u'\0' || c == u'\r' || c == u'\n';
+}
+
 // Destinations whose content is never shown; a skipped group hides everything nested in it.
 constexpr std::u16string_view kSkippedDestinations[] = {
     u"fonttbl",
@@ -171,6 +176,15 @@ TRichParas TRtfParser::Parse(std::u16string_view aRtf, TBidderComplements* compl
             CloseGroup();
             break;
         default:
+            if (FPendingSkip == 0 && FSt.Dest == dNormal && !FSt.Hidden) {
+                // Plain text goes on in runs up to the next control, group or line end.
+                std::size_t end = FP + 1;
+                while (end < FS.size() && !IsRtfSyntax(FS[end]))
+                    ++end;
+                AddTextRun(FS.substr(FP, end - FP));
+                FP = end;
+                continue;
+            }
             EmitChar(c);
         }
         ++FP;
@@ -465,6 +479,21 @@ void TRtfParser::AddText(char16_t ch) {
     FB->AddText(std::u16string_view(&ch, 1), FSt.Style);
     FLastChar = ch;
     if (FCapture) FCapture->push_back(ch);
+}
+
+void TRtfParser::AddTextRun(std::u16string_view run) {
+    // The gap before a word depends on the letters before it: those go one at a time.
+    std::size_t i = 0;
+    while (i < run.size() && FSpaceBeforeWord)
+        AddText(run[i++]);
+    run.remove_prefix(i);
+    if (run.empty()) return;
+    LeaveTable();
+    if (!FFieldHasText)
+        FFieldHasText = std::any_of(run.begin(), run.end(), [](char16_t c) { return !IsSpace(c); });
+    FB->AddText(run, FSt.Style);
+    FLastChar = run.back();
+    if (FCapture) FCapture->append(run);
 }
 
 void TRtfParser::FinishBookmark() {

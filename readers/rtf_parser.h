@@ -49,6 +49,8 @@ class TRtfParser {
     void FinishBookmark();
     void FinishListMark();
     void AddText(char16_t ch);
+    // The same as AddText for each letter of run, in one piece where it can.
+    void AddTextRun(std::u16string_view run);
     void OpenGroup();
     void CloseGroup();
     // Tables: a row's cells are read into a builder of their own; rows gather until text
