@@ -6,12 +6,13 @@
 # Usage: scripts/compare_pdfs.sh <tembrix-old> <tembrix-new> <folder> [tembrix options...]
 # Prints one line per bill and a summary; exit 1 when anything differs.
 #
-# Dates: the document's /CreationDate and /ModDate are masked in the files as written; when
-# the bytes still differ, both files are decompressed with qpdf (--qdf) and compared again with
-# those, every printed date (dd.mm.yyyy) and the /ID qpdf makes up masked, so that streams
-# compressed differently compare by what they hold.
+# Dates: the document's /CreationDate and /ModDate, and a form's trailer checksum that covers
+# them, are masked in the files as written; when the bytes still differ, both files are
+# decompressed with qpdf (--qdf) and compared again with those, every printed date (dd.mm.yyyy)
+# and the /ID qpdf makes up masked, so that streams compressed differently compare by what
+# they hold.
 set -euo pipefail
-[ $# -ge 3 ] || { sed -n 2,12p "$0" >&2; exit 2; }
+[ $# -ge 3 ] || { sed -n 2,13p "$0" >&2; exit 2; }
 old=$(realpath "$1")
 new=$(realpath "$2")
 folder=$3
@@ -19,7 +20,11 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mask_info() { perl -0pe 's{/(CreationDate|ModDate)\s*\(D:[^)]*\)}{/$1 (D:masked)}g' "$1"; }
+# A form's trailer checksum covers the dates, so it is masked with them.
+mask_info() {
+  perl -0pe 's{/(CreationDate|ModDate)\s*\(D:[^)]*\)}{/$1 (D:masked)}g;
+    s{/VarnetChecksum <[0-9A-F]+>}{/VarnetChecksum masked}g' "$1"
+}
 # qpdf exits with 3 on warnings; the file is written all the same.
 mask_all() {
   local qdf="$1.qdf"
@@ -27,7 +32,7 @@ mask_all() {
   qpdf --qdf --object-streams=disable "$1" "$qdf" >/dev/null 2>&1 || [ $? -eq 3 ] || cp "$1" "$qdf"
   # qpdf gives a file without /ID one made from its bytes: only the bytes of the file differ.
   perl -0pe 's{\(D:[0-9+\-Z'"'"']*\)}{(D:masked)}g; s{\b\d\d\.\d\d\.\d{4}\b}{dd.mm.yyyy}g;
-    s{/ID \[<[0-9a-f]+><[0-9a-f]+>\]}{/ID masked}g' "$qdf"
+    s{/ID \[<[0-9a-f]+><[0-9a-f]+>\]}{/ID masked}g; s{/VarnetChecksum <[0-9A-F]+>}{/VarnetChecksum masked}g' "$qdf"
 }
 
 same=0
