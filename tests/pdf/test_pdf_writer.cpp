@@ -1,6 +1,7 @@
 // File serialisation: object layout, form fields, cross-reference table, real readers, and
 // writing without losing an existing file.
 
+#include "common/save_time_mask.h"
 #include "pdf/fallback_fonts.h"
 #include "pdf/pdf_document.h"
 #include "pdf_structure.h"
@@ -482,21 +483,11 @@ std::unique_ptr<TPdfDocument> EveryKindOfObject() {
     return doc;
 }
 
-// The creation date, the only part that may differ between two saves, as zeros.
-std::string WithoutDate(std::string pdf) {
-    const std::size_t at = pdf.find("/CreationDate (D:");
-    EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos)
-        for (std::size_t k = at + 17; k < pdf.size() && pdf[k] != ')'; ++k)
-            pdf[k] = '0';
-    return pdf;
-}
-
 TEST(PdfWriterFile, TheFileHoldsTheSameBytesAsTheMemoryCopy) {
     TempDir dir;
     const auto doc = EveryKindOfObject();
-    const std::string file = WithoutDate(SaveAndCheck(*doc, dir));
-    const std::string bytes = WithoutDate(AsString(doc->SaveToBytes()));
+    const std::string file = test::WithoutSaveTime(SaveAndCheck(*doc, dir));
+    const std::string bytes = test::WithoutSaveTime(AsString(doc->SaveToBytes()));
     EXPECT_GT(bytes.size(), 4u << 20);
     EXPECT_EQ(file.size(), bytes.size());
     EXPECT_TRUE(file == bytes); // not printed: megabytes

@@ -2,6 +2,7 @@
 
 #include "report/export_report.h"
 
+#include "common/save_time_mask.h"
 #include "common/shell_quote.h"
 #include "model/text_util.h"
 #include "platform/file_io.h"
@@ -214,17 +215,14 @@ TEST_F(ExportTest, CorpusBillsBecomeCheckedReports) {
 }
 
 // The console frees the record tree a bill was read from before it prints: the report must not
-// need it. Compared as whole files, with the creation date set aside.
+// need it. Compared as whole files, with the time of saving set aside.
 TEST(ReleaseSourceTree, TheReportPrintsTheSameWithoutTheRecordTree) {
     const auto pdfOf = [](const TGaebDoc& doc) {
         TReport report(doc, u"lv", true);
         report.SetFooterDate(u"01.02.2026");
         report.DrawAll();
         const std::vector<std::uint8_t> bytes = report.Pdf().SaveToBytes();
-        std::string pdf(bytes.begin(), bytes.end());
-        const std::size_t at = pdf.find("/CreationDate (D:");
-        if (at != std::string::npos) pdf.replace(at, 31, "/CreationDate (D:00000000000000");
-        return pdf;
+        return test::WithoutSaveTime(std::string(bytes.begin(), bytes.end()));
     };
     const std::function<void(const std::vector<std::unique_ptr<TGaebItem>>&)> expectNoSource =
         [&expectNoSource](const std::vector<std::unique_ptr<TGaebItem>>& items) {
