@@ -94,10 +94,13 @@ if [ ${#twins[@]} -gt 0 ]; then
   run_both "files sharing a name, in a fixed order" "${twins[@]}" -- "${win_twins[@]}"
 fi
 
-# The PDFs: first the raw bytes with the creation date blanked; when the runs straddled
-# midnight, the footer's date differs inside compressed page content, so then compare
-# uncompressed copies with both dates blanked.
-blank_dates() { perl -0777 -pe 's/D:\d{14}/D:00000000000000/g; s/\b\d\d\.\d\d\.\d{4}\b/00.00.0000/g' "$1"; }
+# The PDFs: first the raw bytes with the creation date blanked, and a form's trailer checksum,
+# which covers it; when the runs straddled midnight, the footer's date differs inside
+# compressed page content, so then compare uncompressed copies with both dates blanked.
+blank_dates() {
+  perl -0777 -pe 's/D:\d{14}/D:00000000000000/g; s/\b\d\d\.\d\d\.\d{4}\b/00.00.0000/g;
+    s/\/VarnetChecksum <[0-9A-F]{8}>/\/VarnetChecksum <00000000>/g' "$1"
+}
 pdfs=0
 raw_equal=0
 while IFS= read -r -d '' pdf; do
@@ -123,7 +126,7 @@ while IFS= read -r -d '' pdf; do
   cmp <(blank_dates "$pdf") <(blank_dates "$other") | head -n 3
   fail=1
 done < <(find "$work/lin" -name '*.pdf' -print0)
-echo "compared $pdfs PDFs, $raw_equal of them equal in their raw bytes apart from the creation date"
+echo "compared $pdfs PDFs, $raw_equal of them equal in their raw bytes apart from the creation date and checksum"
 [ "$pdfs" -gt 0 ] || { echo "no PDF was written"; fail=1; }
 [ $fail -eq 0 ] && rm -rf "$work"
 exit $fail
