@@ -19,6 +19,13 @@ float FlipRectY(float pageHeight, float y, float h) {
                               static_cast<double>(h));
 }
 
+// "x y" with y already in PDF page space.
+void AppendPdfPoint(std::string& out, float x, float pdfY) {
+    AppendPdfNum(out, x);
+    out += ' ';
+    AppendPdfNum(out, pdfY);
+}
+
 std::u16string_view TrimRightBlanks(std::u16string_view s) {
     while (!s.empty() && s.back() <= u' ')
         s.remove_suffix(1);
@@ -64,9 +71,7 @@ void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont fon
         out += ' ';
         AppendPdfNum(out, size);
         out += " Tf ";
-        AppendPdfNum(out, x);
-        out += ' ';
-        AppendPdfNum(out, FlipY(PageHeight, y));
+        AppendPdfPoint(out, x, FlipY(PageHeight, y));
         out += " Td (";
         AppendPdfEscape(out, s);
         out += ") Tj";
@@ -81,9 +86,7 @@ void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont fon
             AppendPdfNum(out, size);
             out += " Tf ";
             if (k == 0) {
-                AppendPdfNum(out, x);
-                out += ' ';
-                AppendPdfNum(out, FlipY(PageHeight, y));
+                AppendPdfPoint(out, x, FlipY(PageHeight, y));
                 out += " Td ";
             }
             out += runs[k].Operand;
@@ -122,13 +125,9 @@ void TPdfDocument::Line(float x1, float y1, float x2, float y2, float width, flo
     out += " G ";
     AppendPdfNum(out, width);
     out += " w ";
-    AppendPdfNum(out, x1);
-    out += ' ';
-    AppendPdfNum(out, FlipY(PageHeight, y1));
+    AppendPdfPoint(out, x1, FlipY(PageHeight, y1));
     out += " m ";
-    AppendPdfNum(out, x2);
-    out += ' ';
-    AppendPdfNum(out, FlipY(PageHeight, y2));
+    AppendPdfPoint(out, x2, FlipY(PageHeight, y2));
     out += " l S 0 G\n";
 }
 
@@ -136,9 +135,7 @@ void TPdfDocument::FillRect(float x, float y, float w, float h, float gray) {
     std::string& out = Operators();
     AppendPdfNum(out, gray);
     out += " g ";
-    AppendPdfNum(out, x);
-    out += ' ';
-    AppendPdfNum(out, FlipRectY(PageHeight, y, h));
+    AppendPdfPoint(out, x, FlipRectY(PageHeight, y, h));
     out += ' ';
     AppendPdfNum(out, w);
     out += ' ';
@@ -162,9 +159,7 @@ void TPdfDocument::DrawImage(std::int32_t index, float x, float y, float w, floa
     out += " 0 0 ";
     AppendPdfNum(out, h);
     out += ' ';
-    AppendPdfNum(out, x);
-    out += ' ';
-    AppendPdfNum(out, FlipRectY(PageHeight, y, h));
+    AppendPdfPoint(out, x, FlipRectY(PageHeight, y, h));
     out += " cm /Im";
     out += std::to_string(index);
     out += " Do Q\n";

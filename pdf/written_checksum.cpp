@@ -52,12 +52,12 @@ bool IsUnchangedSinceWritten(std::span<const std::uint8_t> file) {
     if (offsetStart + kEnd.size() > ending.size() ||
         !AllDigits(ending.substr(offsetStart, ending.size() - kEnd.size() - offsetStart)))
         return false;
+    // Only a trailer with the mark is worth reading the whole file for.
     const std::string_view dictionary = ending.substr(0, close);
-    const std::size_t key = dictionary.find(kKey);
-    if (key == std::string_view::npos) return false;
-    const std::string_view stated = dictionary.substr(key + kKey.size(), 9);
+    if (dictionary.find(kKey) == std::string_view::npos) return false;
     const std::size_t before = file.size() - tailSize + trailer;
-    return stated == Hex(ContinueWrittenChecksum(0, file.first(before))) + ">";
+    return dictionary.find(WrittenChecksumEntry(ContinueWrittenChecksum(0, file.first(before)))) !=
+           std::string_view::npos;
 }
 
 } // namespace varnet
