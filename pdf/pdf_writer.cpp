@@ -1,6 +1,7 @@
 #include "pdf/pdf_document.h"
 
 #include "pdf/fallback_fonts.h"
+#include "pdf/parallel_deflate.h"
 #include "pdf/pdf_cid_font.h"
 #include "pdf/pdf_embedded_file.h"
 #include "pdf/text_runs.h"
@@ -430,31 +431,43 @@ class PdfFileWriter {
             fonts += "/" + FallbackFontResource(FEmbedded[static_cast<std::size_t>(e)]) + " " +
                      Ref(EmbeddedFont(e));
 
-        for (std::int64_t p = 0; p < Count(FPages); ++p) {
-            const TPdfPage& page = *FPages[static_cast<std::size_t>(p)];
-            const std::int64_t n = PageObject(p);
-            std::string xobjects;
-            for (std::int32_t k : page.Images)
-                xobjects += "/Im" + std::to_string(k) + " " + Ref(FImages + k);
-            std::string s = "<< /Type /Page /Parent " + Ref(FPageTree) + "/MediaBox [0 0 " +
-                            PdfNum(FDoc.PageWidth) + " " + PdfNum(FDoc.PageHeight) +
-                            "] /Resources << /Font << " + fonts + ">>";
-            if (!xobjects.empty()) s += " /XObject << " + xobjects + ">>";
-            s += " >>";
-            const std::string& a = annots[static_cast<std::size_t>(p)];
-            if (!a.empty()) s += " /Annots [" + a + "]";
-            s += " /Contents " + Ref(n + 1) + ">>";
-            FOut.BeginObj(n);
-            FOut.Str(s + "\nendobj\n");
-
-            const auto* raw = reinterpret_cast<const std::uint8_t*>(page.Content.data());
-            const std::vector<std::uint8_t> z = ZCompress({raw, page.Content.size()});
-            FOut.BeginObj(n + 1);
-            FOut.Str("<< /Length " + std::to_string(z.size()) +
-                     " /Filter /FlateDecode >>\nstream\n");
-            FOut.Bytes(z);
-            FOut.Str("\nendstream\nendobj\n");
+        // Compressed a batch at a time on all cores; only one batch of streams is held.
+        constexpr std::size_t kPagesPerBatch = 64;
+        for (std::size_t first = 0; first < FPages.size(); first += kPagesPerBatch) {
+            const std::size_t end = std::min(FPages.size(), first + kPagesPerBatch);
+            std::vector<std::span<const std::uint8_t>> contents;
+            for (std::size_t p = first; p < end; ++p) {
+                const std::string& c = FPages[p]->Content;
+                contents.emplace_back(reinterpret_cast<const std::uint8_t*>(c.data()), c.size());
+            }
+            const std::vector<std::vector<std::uint8_t>> streams = ZCompressEach(contents);
+            for (std::size_t p = first; p < end; ++p)
+                WritePage(static_cast<std::int64_t>(p), fonts, annots[p], streams[p - first]);
         }
+    }
+
+    void WritePage(std::int64_t p, const std::string& fonts, const std::string& annots,
+                   std::span<const std::uint8_t> content) {
+        const TPdfPage& page = *FPages[static_cast<std::size_t>(p)];
+        const std::int64_t n = PageObject(p);
+        std::string xobjects;
+        for (std::int32_t k : page.Images)
+            xobjects += "/Im" + std::to_string(k) + " " + Ref(FImages + k);
+        std::string s = "<< /Type /Page /Parent " + Ref(FPageTree) + "/MediaBox [0 0 " +
+                        PdfNum(FDoc.PageWidth) + " " + PdfNum(FDoc.PageHeight) +
+                        "] /Resources << /Font << " + fonts + ">>";
+        if (!xobjects.empty()) s += " /XObject << " + xobjects + ">>";
+        s += " >>";
+        if (!annots.empty()) s += " /Annots [" + annots + "]";
+        s += " /Contents " + Ref(n + 1) + ">>";
+        FOut.BeginObj(n);
+        FOut.Str(s + "\nendobj\n");
+
+        FOut.BeginObj(n + 1);
+        FOut.Str("<< /Length " + std::to_string(content.size()) +
+                 " /Filter /FlateDecode >>\nstream\n");
+        FOut.Bytes(content);
+        FOut.Str("\nendstream\nendobj\n");
     }
 
     std::int64_t EmbeddedFont(std::int64_t e) const {

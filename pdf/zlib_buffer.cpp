@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <new>
 
 namespace varnet {
@@ -16,23 +15,28 @@ namespace {
 // Level 6 of libdeflate writes smaller streams than zlib's default level in a third of the
 // time.
 constexpr int kCompressionLevel = 6;
-
-struct TCompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 } // namespace
 
-std::vector<std::uint8_t> ZCompress(std::span<const std::uint8_t> data) {
-    const std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(
-        libdeflate_alloc_compressor(kCompressionLevel));
-    if (!compressor) throw std::bad_alloc();
-    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
-    const std::size_t written = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(),
-                                                         out.data(), out.size());
+TDeflater::TDeflater() : FCompressor(libdeflate_alloc_compressor(kCompressionLevel)) {
+    if (FCompressor == nullptr) throw std::bad_alloc();
+}
+
+TDeflater::~TDeflater() {
+    libdeflate_free_compressor(FCompressor);
+}
+
+std::vector<std::uint8_t> TDeflater::Compress(std::span<const std::uint8_t> data) {
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(FCompressor, data.size()));
+    const std::size_t written =
+        libdeflate_zlib_compress(FCompressor, data.data(), data.size(), out.data(), out.size());
     // The buffer has the bound's size, so only a fault inside the library can leave it short.
     if (written == 0) throw Error("Fehler beim Komprimieren");
     out.resize(written);
     return out;
+}
+
+std::vector<std::uint8_t> ZCompress(std::span<const std::uint8_t> data) {
+    return TDeflater().Compress(data);
 }
 
 namespace {
