@@ -4,6 +4,7 @@
 #include "pdf/font_metrics.h"
 #include "pdf/text_runs.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace varnet {
@@ -39,6 +40,21 @@ std::int32_t TPdfDocument::AddPage() {
     FCur = FPages.back().get();
     FCurIndex = static_cast<std::int32_t>(FPages.size() - 1);
     return FCurIndex;
+}
+
+void TPdfDocument::InsertPages(std::int32_t at, std::int32_t count) {
+    if (at < 0 || at > PageCount() || count < 0)
+        throw std::out_of_range("Seite " + std::to_string(at) + " existiert nicht");
+    std::vector<std::unique_ptr<TPdfPage>> blank(static_cast<std::size_t>(count));
+    for (auto& page : blank)
+        page = std::make_unique<TPdfPage>();
+    FPages.insert(FPages.begin() + at, std::make_move_iterator(blank.begin()),
+                  std::make_move_iterator(blank.end()));
+    if (FCurIndex >= at) FCurIndex += count;
+    for (const auto& field : FFields)
+        if (field->Page >= at) field->Page += count;
+    for (TPdfOutlineEntry& entry : Outline)
+        if (entry.Page >= at) entry.Page += count;
 }
 
 void TPdfDocument::SelectPage(std::int32_t index) {

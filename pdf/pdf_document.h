@@ -111,6 +111,10 @@ class TPdfDocument {
     std::u16string DocumentScript;
 
     std::int32_t AddPage();
+    // Puts `count` empty pages before page `at` (at most the page count); the pages from `at`
+    // on, with their fields and bookmarks, move back by that many. The current page stays.
+    // Throws std::out_of_range for a place outside the pages.
+    void InsertPages(std::int32_t at, std::int32_t count);
     // Throws std::out_of_range for an index outside the pages.
     void SelectPage(std::int32_t index);
     std::int32_t PageCount() const { return static_cast<std::int32_t>(FPages.size()); }

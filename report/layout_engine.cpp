@@ -472,7 +472,25 @@ void TLayoutEngine::DrawContinuation(const TContinuation& continued) {
 
 void TLayoutEngine::AddMark(std::int32_t page, float y, std::u16string_view text,
                             std::int32_t level) {
-    FMarks.push_back(TPageMark{{}, std::u16string(text), level, page, y});
+    InsertMark(FMarks.size(), page, y, text, level);
+}
+
+void TLayoutEngine::InsertMark(std::size_t index, std::int32_t page, float y,
+                               std::u16string_view text, std::int32_t level) {
+    FMarks.insert(FMarks.begin() + static_cast<std::ptrdiff_t>(std::min(index, FMarks.size())),
+                  TPageMark{{}, std::u16string(text), level, page, y});
+}
+
+void TLayoutEngine::InsertPages(std::int32_t at, std::int32_t count) {
+    const std::int32_t current = FPdf->PageCount() - 1;
+    FPdf->InsertPages(at, count);
+    for (TPageMark& m : FMarks)
+        if (m.Page >= at) m.Page += count;
+    for (std::int32_t k = 0; k < count; ++k) {
+        FPdf->SelectPage(at + k);
+        DrawPageHeader();
+    }
+    FPdf->SelectPage(current + count);
 }
 
 void TLayoutEngine::Restart() {

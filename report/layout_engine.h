@@ -90,6 +90,12 @@ class TLayoutEngine {
     const std::vector<TPageMark>& Marks() const { return FMarks; }
     // A mark of something drawn outside the flow of blocks.
     void AddMark(std::int32_t page, float y, std::u16string_view text, std::int32_t level);
+    // The same at `index` in drawing order (at most the number of marks).
+    void InsertMark(std::size_t index, std::int32_t page, float y, std::u16string_view text,
+                    std::int32_t level);
+    // Puts `count` pages with their header before page `at`; what was drawn from there on,
+    // and its marks, move back by that many pages. The current page stays.
+    void InsertPages(std::int32_t at, std::int32_t count);
     // Starts over with an empty document, for a second layout of the same bill.
     void Restart();
     // Draws lines from y on an earlier page without paginating them (a table of contents on

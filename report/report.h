@@ -30,6 +30,9 @@ class TReport {
     void DrawAll();
     // Bills longer than this get a table of contents.
     static constexpr std::int32_t kContentsFromPages = 10;
+    // A layout that starts the bill on a page of its own takes at most this many pages more
+    // than one that starts it below the cover.
+    static constexpr std::int32_t kSurelyLongMargin = 10;
 
     const TReportFacts& Facts() const { return FFacts; }
     // The footer date as "dd.mm.yyyy"; empty (the default) means today's local date.
@@ -42,8 +45,9 @@ class TReport {
     static std::u16string FmtQty(double value);
 
     // The content passes, in print order.
-    // Cover to summary, with `contentsPages` empty pages after the cover for the contents.
-    void DrawPages(std::int32_t contentsPages);
+    // Cover to summary. With `ownPages` the bill starts on a page of its own, after
+    // `contentsPages` empty pages for the contents; without, below the cover.
+    void DrawPages(std::int32_t contentsPages, bool ownPages);
     void DrawCover();
     void AddCoverRow(std::u16string_view label, std::u16string_view value, TLines& rows);
     void DrawRemarks();
@@ -76,6 +80,11 @@ class TReport {
     // drawn onto the pages reserved for them.
     std::int32_t ContentsPageCount() const;
     void DrawContents();
+    // The pages drawn with or without a table of contents (with it when they are many).
+    void DrawWithContents();
+    // The table of contents on `pages` pages put in after the cover of a bill laid out to go
+    // on after them.
+    void InsertContents(std::int32_t pages);
     static constexpr std::u16string_view kContentsTitle = u"Inhaltsverzeichnis";
 
   private:
@@ -92,6 +101,9 @@ class TReport {
     // The first page of the table of contents and its own page mark; -1 without one.
     std::int32_t FContentsPage = -1;
     std::int32_t FContentsMark = -1;
+    // Where the cover ends: its page count and the marks made on it.
+    std::int32_t FCoverPages = 0;
+    std::size_t FCoverMarks = 0;
 };
 
 } // namespace varnet

@@ -33,25 +33,49 @@ void TReport::EmbedSource(std::span<const std::uint8_t> bytes) {
 }
 
 void TReport::DrawAll() {
-    DrawPages(0);
     // Bookmarks and contents are there to find the areas: a bill without areas has neither.
     const bool hasArea =
         std::ranges::any_of(Doc().Items, [](const auto& item) { return item->Kind == gkBereich; });
-    // A long bill gets a table of contents after the cover. Its page numbers are those of a
-    // layout with the contents' pages in place, so the bill is laid out once more with that
-    // many pages reserved: the rows, and so the pages they take, are the same both times.
-    if (hasArea && FLayout.Pdf().PageCount() > kContentsFromPages) {
-        const std::int32_t reserved = ContentsPageCount();
-        FLayout.Restart();
-        FForm = TFormFields(FFacts.FormMode);
-        DrawPages(reserved);
-        DrawContents();
-    }
+    if (hasArea)
+        DrawWithContents();
+    else
+        DrawPages(0, false);
     if (hasArea) FLayout.WriteOutline();
     FLayout.DrawFooters();
 }
 
-void TReport::DrawPages(std::int32_t contentsPages) {
+void TReport::DrawWithContents() {
+    // A long bill gets a table of contents on pages of its own after the cover, with the bill
+    // going on from the page after them. The bill is laid out that way once, and the contents'
+    // pages are put in once the headings, and so the number of pages they take, are known:
+    // the rows, and so the pages they take, are the same either way.
+    DrawPages(0, true);
+    if (FLayout.Pdf().PageCount() > kContentsFromPages + kSurelyLongMargin) {
+        InsertContents(ContentsPageCount());
+        return;
+    }
+    // Near the threshold a bill is long by the page count of its layout without contents,
+    // whose first page holds the cover and the start of the bill.
+    FLayout.Restart();
+    FForm = TFormFields(FFacts.FormMode);
+    DrawPages(0, false);
+    if (FLayout.Pdf().PageCount() <= kContentsFromPages) return;
+    const std::int32_t reserved = ContentsPageCount();
+    FLayout.Restart();
+    FForm = TFormFields(FFacts.FormMode);
+    DrawPages(reserved, true);
+    DrawContents();
+}
+
+void TReport::InsertContents(std::int32_t pages) {
+    FContentsPage = FCoverPages;
+    FLayout.InsertPages(FContentsPage, pages);
+    FContentsMark = static_cast<std::int32_t>(FCoverMarks);
+    FLayout.InsertMark(FCoverMarks, FContentsPage, kBodyTop, kContentsTitle, 0);
+    DrawContents();
+}
+
+void TReport::DrawPages(std::int32_t contentsPages, bool ownPages) {
     const TGaebDoc& doc = Doc();
     TPdfDocument& pdf = FLayout.Pdf();
     pdf.Title = std::u16string(Trim(u"LV " + doc.LVName + u" " + doc.LVBez));
@@ -60,14 +84,17 @@ void TReport::DrawPages(std::int32_t contentsPages) {
     FLayout.NewPage();
     DrawCover();
     FContentsPage = -1;
+    FContentsMark = -1;
+    FCoverPages = pdf.PageCount();
+    FCoverMarks = FLayout.Marks().size();
     if (contentsPages > 0) {
         for (std::int32_t k = 0; k < contentsPages; ++k)
             FLayout.NewPage();
         FContentsPage = FLayout.Pdf().PageCount() - contentsPages;
         FContentsMark = static_cast<std::int32_t>(FLayout.Marks().size());
         FLayout.AddMark(FContentsPage, kBodyTop, kContentsTitle, 0);
-        FLayout.NewPage();
     }
+    if (ownPages) FLayout.NewPage();
     DrawRemarks();
     DrawItems(doc.Items, 0);
     DrawSummary();

@@ -175,22 +175,27 @@ TEST_F(LongBillTest, NoTextOfAReportIsSetBelowSevenPoints) {
 }
 
 // A bill of three areas, one nested, each long enough for several pages.
-void FillLongBill(TGaebDoc& doc) {
+// With `extraAreas` small areas more, whose headings fill contents pages.
+void FillLongBill(TGaebDoc& doc, int textLines = 10, int extraAreas = 0) {
     doc.LVName = u"7";
     doc.LVBez = u"Schule";
     TGaebItem& a = AddArea(nullptr, doc, u"01", u"Erdarbeiten");
     for (int i = 1; i <= 30; ++i)
         AddPosition(a, u"01." + FromAscii(std::to_string(1000 + i * 10)), u"Aushub", 1, u"m3")
-            .Langtext = Paragraphs(10, u"Text ");
+            .Langtext = Paragraphs(textLines, u"Text ");
     TGaebItem& b = AddArea(nullptr, doc, u"02", u"Rohbau \u2013 \u00DCbersicht");
     TGaebItem& b1 = AddArea(&b, doc, u"02.01", u"Mauerwerk");
     for (int i = 1; i <= 40; ++i)
         AddPosition(b1, u"02.01." + FromAscii(std::to_string(1000 + i * 10)), u"Wand", 1, u"m2")
-            .Langtext = Paragraphs(10, u"Text ");
+            .Langtext = Paragraphs(textLines, u"Text ");
     TGaebItem& b2 = AddArea(&b, doc, u"02.02", u"Beton");
     for (int i = 1; i <= 40; ++i)
         AddPosition(b2, u"02.02." + FromAscii(std::to_string(1000 + i * 10)), u"Decke", 1, u"m3")
-            .Langtext = Paragraphs(10, u"Text ");
+            .Langtext = Paragraphs(textLines, u"Text ");
+    for (int i = 1; i <= extraAreas; ++i) {
+        const std::u16string oz = u"03." + FromAscii(std::to_string(10 + i));
+        AddPosition(AddArea(nullptr, doc, oz, u"Nebenarbeiten"), oz + u".10", u"Stunde", 1, u"h");
+    }
 }
 
 TEST_F(LongBillTest, TheOutlineNestsTheAreasAndPointsAtTheirPages) {
@@ -301,7 +306,58 @@ TEST_F(LongBillTest, TheContentsListTheStartPagesAndThePageCountStaysRight) {
     EXPECT_EQ((*first)->Page, PageShowing(pdf, u"01.1010"));
 }
 
-// A long form is laid out twice, the second time with its contents; the bill it carries stays.
+// The bill is laid out once and the contents' pages put in after the cover; a layout that
+// reserves them from the start is the oracle: the same pages, fields and bookmarks. Near the
+// threshold the decision needs the layout without contents, further up it does not.
+TEST_F(LongBillTest, ContentsPutInAfterwardsGiveTheLayoutThatReservesThem) {
+    const struct {
+        int textLines, extraAreas;
+        bool nearThreshold;
+    } cases[] = {{2, 0, true}, {10, 0, false}, {10, 90, false}};
+    for (const auto& [textLines, extraAreas, nearThreshold] : cases) {
+        SCOPED_TRACE(testing::Message() << textLines << " lines, " << extraAreas << " areas");
+        TGaebDoc bill;
+        FillLongBill(bill, textLines, extraAreas);
+        TReport single(bill, u"lang.x83", true);
+        single.SetFooterDate(u"01.02.2026");
+        single.DrawAll();
+        const TPdfDocument& once = single.Pdf();
+        ASSERT_EQ(PageShowing(once, TReport::kContentsTitle), 1);
+        const std::int32_t reserved = single.ContentsPageCount();
+        EXPECT_EQ(reserved, extraAreas > 0 ? 3 : 1);
+        EXPECT_EQ(once.PageCount() - reserved <=
+                      TReport::kContentsFromPages + TReport::kSurelyLongMargin,
+                  nearThreshold);
+
+        TReport oracle(bill, u"lang.x83", true);
+        oracle.SetFooterDate(u"01.02.2026");
+        oracle.DrawPages(reserved, true);
+        oracle.DrawContents();
+        oracle.Layout().WriteOutline();
+        oracle.Layout().DrawFooters();
+        const TPdfDocument& reserving = oracle.Pdf();
+
+        ASSERT_EQ(once.PageCount(), reserving.PageCount());
+        for (std::int32_t p = 0; p < once.PageCount(); ++p)
+            EXPECT_EQ(once.Pages()[static_cast<std::size_t>(p)]->Content,
+                      reserving.Pages()[static_cast<std::size_t>(p)]->Content)
+                << "page " << p + 1;
+        ASSERT_EQ(once.Fields().size(), reserving.Fields().size());
+        for (std::size_t f = 0; f < once.Fields().size(); ++f) {
+            EXPECT_EQ(once.Fields()[f]->Name, reserving.Fields()[f]->Name);
+            EXPECT_EQ(once.Fields()[f]->Page, reserving.Fields()[f]->Page) << "field " << f;
+        }
+        ASSERT_EQ(once.Outline.size(), reserving.Outline.size());
+        for (std::size_t o = 0; o < once.Outline.size(); ++o) {
+            EXPECT_EQ(once.Outline[o].Title, reserving.Outline[o].Title);
+            EXPECT_EQ(once.Outline[o].Page, reserving.Outline[o].Page) << "bookmark " << o;
+            EXPECT_EQ(once.Outline[o].Y, reserving.Outline[o].Y) << "bookmark " << o;
+        }
+    }
+}
+
+// A long form gets its contents, near the threshold from a second layout; the bill it carries
+// stays either way.
 TEST_F(LongBillTest, ALongFormKeepsTheBillItCarries) {
     FillLongBill(doc);
     report = std::make_unique<TReport>(doc, u"lang.x83", true);
