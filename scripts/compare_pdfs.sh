@@ -31,8 +31,9 @@ mask_all() {
   rm -f "$qdf"
   qpdf --qdf --object-streams=disable "$1" "$qdf" >/dev/null 2>&1 || [ $? -eq 3 ] || cp "$1" "$qdf"
   # qpdf gives a file without /ID one made from its bytes: only the bytes of the file differ.
+  # It writes the checksum's four bytes in lower-case hex, or as a literal when they print.
   perl -0pe 's{\(D:[0-9+\-Z'"'"']*\)}{(D:masked)}g; s{\b\d\d\.\d\d\.\d{4}\b}{dd.mm.yyyy}g;
-    s{/ID \[<[0-9a-f]+><[0-9a-f]+>\]}{/ID masked}g; s{/VarnetChecksum <[0-9A-Fa-f]+>}{/VarnetChecksum masked}g' "$qdf"
+    s{/ID \[<[0-9a-f]+><[0-9a-f]+>\]}{/ID masked}g; s{/VarnetChecksum (<[0-9A-Fa-f]+>|\((\\.|[^\\)])*\))}{/VarnetChecksum masked}g' "$qdf"
 }
 
 same=0
