@@ -9,6 +9,7 @@
 #include "report/report_facts.h"
 #include "report/report_lines.h"
 
+#include <future>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ class TReport {
     // Layout, then the PDF saved to the file.
     void Execute(std::u16string_view fileName);
     // A fillable form carries the bill it was made from; a static report stays without it.
-    void EmbedSource(std::span<const std::uint8_t> bytes);
+    // A large bill is compressed beside the drawing of the pages; DrawAll adds it at its end.
+    void EmbedSource(std::vector<std::uint8_t> bytes);
     // Every page drawn into the PDF, nothing saved.
     void DrawAll();
     // Bills longer than this get a table of contents.
@@ -99,6 +101,8 @@ class TReport {
     // views borrow FChecks' texts, which never change after construction.
     std::map<std::pair<std::u16string_view, std::u16string_view>, const TAmountCheck*> FCheckIndex;
     // The first page of the table of contents and its own page mark; -1 without one.
+    // The bill the form carries while it is being compressed on a thread of its own.
+    std::future<TPdfEmbeddedFile> FSourceBeingCompressed;
     std::int32_t FContentsPage = -1;
     std::int32_t FContentsMark = -1;
     // Where the cover ends: its page count and the marks made on it.

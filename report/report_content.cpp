@@ -9,6 +9,8 @@
 #include "model/text_util.h"
 
 #include <algorithm>
+#include <memory>
+#include <system_error>
 
 namespace varnet {
 
@@ -26,10 +28,26 @@ void TReport::Execute(std::u16string_view fileName) {
     FLayout.Pdf().SaveToFile(fileName);
 }
 
-void TReport::EmbedSource(std::span<const std::uint8_t> bytes) {
+void TReport::EmbedSource(std::vector<std::uint8_t> bytes) {
     if (!FFacts.FormMode || bytes.empty()) return;
-    FLayout.Pdf().EmbeddedFile.emplace(
-        FFacts.SourceName, u"Leistungsverzeichnis, aus dem dieses Formular erstellt wurde", bytes);
+    // Below this a thread of its own costs more than it saves.
+    constexpr std::size_t kCompressBesideFrom = 256 * 1024;
+    auto held = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    auto compress = [name = FFacts.SourceName](std::shared_ptr<std::vector<std::uint8_t>> data) {
+        TPdfEmbeddedFile file(name, u"Leistungsverzeichnis, aus dem dieses Formular erstellt wurde",
+                              *data);
+        data.reset(); // the bill's bytes go as soon as they are compressed
+        return file;
+    };
+    if (held->size() >= kCompressBesideFrom) {
+        try {
+            FSourceBeingCompressed = std::async(std::launch::async, compress, held);
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: compressed here.
+        }
+    }
+    FLayout.Pdf().EmbeddedFile.emplace(compress(std::move(held)));
 }
 
 void TReport::DrawAll() {
@@ -42,6 +60,8 @@ void TReport::DrawAll() {
         DrawPages(0, false);
     if (hasArea) FLayout.WriteOutline();
     FLayout.DrawFooters();
+    if (FSourceBeingCompressed.valid())
+        FLayout.Pdf().EmbeddedFile.emplace(FSourceBeingCompressed.get());
 }
 
 void TReport::DrawWithContents() {

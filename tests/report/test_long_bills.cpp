@@ -357,22 +357,31 @@ TEST_F(LongBillTest, ContentsPutInAfterwardsGiveTheLayoutThatReservesThem) {
 }
 
 // A long form gets its contents, near the threshold from a second layout; the bill it carries
-// stays either way.
+// stays either way, a large one compressed beside the drawing.
 TEST_F(LongBillTest, ALongFormKeepsTheBillItCarries) {
     FillLongBill(doc);
-    report = std::make_unique<TReport>(doc, u"lang.x83", true);
-    const std::vector<std::uint8_t> bill = {'<', 'G', 'A', 'E', 'B', '/', '>'};
-    report->EmbedSource(bill);
-    report->DrawAll();
-    ASSERT_GT(PageShowing(report->Pdf(), TReport::kContentsTitle), 0);
-    ASSERT_TRUE(report->Pdf().EmbeddedFile.has_value());
-    EXPECT_EQ(report->Pdf().EmbeddedFile->Size, bill.size());
-    if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf fehlt";
-    std::string listed;
-    EXPECT_EQ(
-        RunTool("qpdf --list-attachments '" + Save("formular.pdf").string() + "' 2>&1", &listed),
-        0);
-    EXPECT_NE(listed.find("lang.x83"), std::string::npos) << listed;
+    std::string large = "<GAEB>";
+    while (large.size() < 400 * 1024)
+        large += "<Item><Qty>" + std::to_string(large.size()) + "</Qty></Item>";
+    large += "</GAEB>";
+    for (const std::string& text : {std::string("<GAEB/>"), large}) {
+        SCOPED_TRACE(text.size());
+        const std::vector<std::uint8_t> bill(text.begin(), text.end());
+        report = std::make_unique<TReport>(doc, u"lang.x83", true);
+        report->EmbedSource(bill);
+        report->DrawAll();
+        ASSERT_GT(PageShowing(report->Pdf(), TReport::kContentsTitle), 0);
+        ASSERT_TRUE(report->Pdf().EmbeddedFile.has_value());
+        EXPECT_EQ(report->Pdf().EmbeddedFile->Size, bill.size());
+        if (!HaveTool("qpdf")) GTEST_SKIP() << "qpdf fehlt";
+        const fs::path pdf = Save("formular.pdf");
+        std::string listed;
+        EXPECT_EQ(RunTool("qpdf --list-attachments '" + pdf.string() + "' 2>&1", &listed), 0);
+        EXPECT_NE(listed.find("lang.x83"), std::string::npos) << listed;
+        std::string shown;
+        EXPECT_EQ(RunTool("qpdf --show-attachment=lang.x83 '" + pdf.string() + "'", &shown), 0);
+        EXPECT_TRUE(shown == text) << shown.size() << " bytes shown";
+    }
 }
 
 TEST_F(LongBillTest, ThePricedSummaryAndTheListOfDifferingFiguresAreBookmarked) {
