@@ -1,5 +1,7 @@
 #include "platform/text_codec.h"
 
+#include <cstddef>
+
 namespace varnet::platform {
 
 namespace {
@@ -24,8 +26,13 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     while (i < n) {
         const auto b0 = static_cast<unsigned char>(s[i]);
         if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
+            // Most text of a bill is ASCII: a run of it is widened in one piece.
+            std::size_t end = i + 1;
+            while (end < n && static_cast<unsigned char>(s[end]) < 0x80)
+                ++end;
+            out.append(s.begin() + static_cast<std::ptrdiff_t>(i),
+                       s.begin() + static_cast<std::ptrdiff_t>(end));
+            i = end;
             continue;
         }
         int len = 0;
@@ -63,6 +70,15 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] < 0x80) {
+            std::size_t end = i + 1;
+            while (end < s.size() && s[end] < 0x80)
+                ++end;
+            out.append(s.begin() + static_cast<std::ptrdiff_t>(i),
+                       s.begin() + static_cast<std::ptrdiff_t>(end));
+            i = end - 1;
+            continue;
+        }
         char32_t cp = s[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
             s[i + 1] <= 0xDFFF) {
