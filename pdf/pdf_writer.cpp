@@ -372,30 +372,57 @@ class PdfFileWriter {
         // runs every calculation in that order, so the others find what it defines even where
         // the document-level script is not run.
         bool documentScriptWritten = FDocumentScript == 0;
+        // One buffer for all fields: a form has thousands of them.
+        std::string s;
+        const auto action = [&s](std::string_view key, std::u16string_view head,
+                                 std::u16string_view script) {
+            s += key;
+            s += "<< /S /JavaScript /JS (";
+            AppendPdfEscape(s, head);
+            AppendPdfEscape(s, script);
+            s += ") >>";
+        };
         for (std::int64_t j = 0; j < FieldCount(); ++j) {
             const TPdfField& f = Field(j);
-            std::string s = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + PdfEscape(f.Name) +
-                            ") /Rect [" + PdfNum(f.X) + " " + PdfNum(Diff(Diff(pageH, f.Y), f.H)) +
-                            " " + PdfNum(static_cast<float>(static_cast<double>(f.X) + f.W)) + " " +
-                            PdfNum(Diff(pageH, f.Y)) + "] /P " + Ref(PageObject(f.Page)) +
-                            "/F 4 /Q " + std::to_string(f.Align) + " /DA (/Helv " +
-                            PdfNum(f.FontSize) + " Tf 0 g)";
+            s = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (";
+            AppendPdfEscape(s, f.Name);
+            s += ") /Rect [";
+            AppendPdfNum(s, f.X);
+            s += ' ';
+            AppendPdfNum(s, Diff(Diff(pageH, f.Y), f.H));
+            s += ' ';
+            AppendPdfNum(s, static_cast<float>(static_cast<double>(f.X) + f.W));
+            s += ' ';
+            AppendPdfNum(s, Diff(pageH, f.Y));
+            s += "] /P ";
+            s += Ref(PageObject(f.Page));
+            s += "/F 4 /Q ";
+            s += std::to_string(f.Align);
+            s += " /DA (/Helv ";
+            AppendPdfNum(s, f.FontSize);
+            s += " Tf 0 g)";
             if (f.ReadOnly) s += " /Ff 1";
             if (f.Multiline) s += " /Ff 4096";
-            if (!f.Value.empty()) s += " /V (" + PdfEscape(f.Value) + ")";
+            if (!f.Value.empty()) {
+                s += " /V (";
+                AppendPdfEscape(s, f.Value);
+                s += ')';
+            }
             if (!f.PositionOZ.empty()) s += " /VarnetOZ " + PdfHexText(f.PositionOZ);
             if (f.Background) s += " /MK << /BG [0.88 0.93 1] >>";
-            std::string actions;
-            if (!f.Calc.empty()) {
-                actions +=
-                    " /C " + (documentScriptWritten ? JsAction(f.Calc)
-                                                    : JsAction(FDoc.DocumentScript + f.Calc));
-                documentScriptWritten = true;
+            if (!f.Calc.empty() || !f.Format.empty() || !f.Keystroke.empty()) {
+                s += " /AA <<";
+                if (!f.Calc.empty()) {
+                    action(" /C ", documentScriptWritten ? u"" : FDoc.DocumentScript, f.Calc);
+                    documentScriptWritten = true;
+                }
+                if (!f.Format.empty()) action(" /F ", u"", f.Format);
+                if (!f.Keystroke.empty()) action(" /K ", u"", f.Keystroke);
+                s += " >>";
             }
-            if (!f.Format.empty()) actions += " /F " + JsAction(f.Format);
-            if (!f.Keystroke.empty()) actions += " /K " + JsAction(f.Keystroke);
-            if (!actions.empty()) s += " /AA <<" + actions + " >>";
-            s += " /AP << /N " + Ref(FAppearances + j) + ">>";
+            s += " /AP << /N ";
+            s += Ref(FAppearances + j);
+            s += ">>";
             s += " >>\nendobj\n";
             FOut.BeginObj(FWidgets + j);
             FOut.Str(s);
