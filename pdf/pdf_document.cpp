@@ -4,6 +4,7 @@
 #include "pdf/font_metrics.h"
 #include "pdf/text_runs.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
@@ -78,9 +79,9 @@ void TPdfDocument::TextOut(float x, float y, std::u16string_view s, TPdfFont fon
         out += " g\n";
     }
     // The fallback fonts are read only when a text needs them.
-    bool winAnsi = true;
-    for (char16_t c : s)
-        winAnsi = winAnsi && IsWinAnsiChar(c);
+    // Latin-1, nearly every letter of a bill, needs no look-up.
+    const bool winAnsi = std::ranges::all_of(
+        s, [](char16_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF) || IsWinAnsiChar(c); });
     if (winAnsi) {
         out += "BT /";
         out += HelveticaResource(font);
