@@ -35,6 +35,10 @@ class TReport {
     // A layout that starts the bill on a page of its own takes at most this many pages more
     // than one that starts it below the cover.
     static constexpr std::int32_t kSurelyLongMargin = 10;
+    // From this many items a bill is laid out for its contents first. The result is the same
+    // either way; a wrong guess costs a second layout, which for a short bill is little and
+    // for a long one much.
+    static constexpr std::size_t kLikelyLongItems = 250;
 
     const TReportFacts& Facts() const { return FFacts; }
     // The footer date as "dd.mm.yyyy"; empty (the default) means today's local date.

@@ -64,20 +64,34 @@ void TReport::DrawAll() {
         FLayout.Pdf().EmbeddedFile.emplace(FSourceBeingCompressed.get());
 }
 
+namespace {
+// Whether a bill has at least `count` items, counted only that far.
+bool HasItems(const TItemList& list, std::size_t& count) {
+    for (const auto& item : list) {
+        if (count == 0 || --count == 0) return true;
+        if (HasItems(item->Children, count)) return true;
+    }
+    return false;
+}
+} // namespace
+
 void TReport::DrawWithContents() {
     // A long bill gets a table of contents on pages of its own after the cover, with the bill
-    // going on from the page after them. The bill is laid out that way once, and the contents'
-    // pages are put in once the headings, and so the number of pages they take, are known:
-    // the rows, and so the pages they take, are the same either way.
-    DrawPages(0, true);
-    if (FLayout.Pdf().PageCount() > kContentsFromPages + kSurelyLongMargin) {
-        InsertContents(ContentsPageCount());
-        return;
+    // going on from the page after them. A bill of many items is laid out that way once, and
+    // the contents' pages are put in once the headings, and so the number of pages they take,
+    // are known: the rows, and so the pages they take, are the same either way.
+    std::size_t many = kLikelyLongItems;
+    if (HasItems(Doc().Items, many)) {
+        DrawPages(0, true);
+        if (FLayout.Pdf().PageCount() > kContentsFromPages + kSurelyLongMargin) {
+            InsertContents(ContentsPageCount());
+            return;
+        }
+        FLayout.Restart();
+        FForm = TFormFields(FFacts.FormMode);
     }
-    // Near the threshold a bill is long by the page count of its layout without contents,
-    // whose first page holds the cover and the start of the bill.
-    FLayout.Restart();
-    FForm = TFormFields(FFacts.FormMode);
+    // Otherwise a bill is long by the page count of its layout without contents, whose first
+    // page holds the cover and the start of the bill; only a long one is laid out again.
     DrawPages(0, false);
     if (FLayout.Pdf().PageCount() <= kContentsFromPages) return;
     const std::int32_t reserved = ContentsPageCount();

@@ -175,14 +175,17 @@ TEST_F(LongBillTest, NoTextOfAReportIsSetBelowSevenPoints) {
 }
 
 // A bill of three areas, one nested, each long enough for several pages.
-// With `extraAreas` small areas more, whose headings fill contents pages.
-void FillLongBill(TGaebDoc& doc, int textLines = 10, int extraAreas = 0) {
+// With `extraAreas` small areas more, whose headings fill contents pages, and
+// `shortPositions` positions without long text more in the first area.
+void FillLongBill(TGaebDoc& doc, int textLines = 10, int extraAreas = 0, int shortPositions = 0) {
     doc.LVName = u"7";
     doc.LVBez = u"Schule";
     TGaebItem& a = AddArea(nullptr, doc, u"01", u"Erdarbeiten");
     for (int i = 1; i <= 30; ++i)
         AddPosition(a, u"01." + FromAscii(std::to_string(1000 + i * 10)), u"Aushub", 1, u"m3")
             .Langtext = Paragraphs(textLines, u"Text ");
+    for (int i = 1; i <= shortPositions; ++i)
+        AddPosition(a, u"01." + FromAscii(std::to_string(5000 + i)), u"Zulage", 1, u"m3");
     TGaebItem& b = AddArea(nullptr, doc, u"02", u"Rohbau \u2013 \u00DCbersicht");
     TGaebItem& b1 = AddArea(&b, doc, u"02.01", u"Mauerwerk");
     for (int i = 1; i <= 40; ++i)
@@ -306,28 +309,39 @@ TEST_F(LongBillTest, TheContentsListTheStartPagesAndThePageCountStaysRight) {
     EXPECT_EQ((*first)->Page, PageShowing(pdf, u"01.1010"));
 }
 
-// The bill is laid out once and the contents' pages put in after the cover; a layout that
-// reserves them from the start is the oracle: the same pages, fields and bookmarks. Near the
-// threshold the decision needs the layout without contents, further up it does not.
+// A bill of many items is laid out once and the contents' pages put in after the cover; a
+// layout that reserves them from the start is the oracle: the same pages, fields and
+// bookmarks. A bill of fewer items, or one of many that turns out short, is decided by its
+// layout without contents as before.
 TEST_F(LongBillTest, ContentsPutInAfterwardsGiveTheLayoutThatReservesThem) {
     const struct {
-        int textLines, extraAreas;
-        bool nearThreshold;
-    } cases[] = {{2, 0, true}, {10, 0, false}, {10, 90, false}};
-    for (const auto& [textLines, extraAreas, nearThreshold] : cases) {
-        SCOPED_TRACE(testing::Message() << textLines << " lines, " << extraAreas << " areas");
+        int textLines, extraAreas, shortPositions;
+        bool manyItems, longLayout; // the two guesses that pick the way
+        std::int32_t contentsPages;
+    } cases[] = {
+        {2, 0, 0, false, false, 1},  // few items, near the threshold
+        {10, 0, 0, false, true, 1},  // few items, long
+        {10, 90, 0, true, true, 3},  // many items, long: the contents are put in
+        {0, 0, 150, true, false, 1}, // many items, yet near the threshold
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.textLines << " lines, " << c.extraAreas << " areas, "
+                                        << c.shortPositions << " short positions");
         TGaebDoc bill;
-        FillLongBill(bill, textLines, extraAreas);
+        FillLongBill(bill, c.textLines, c.extraAreas, c.shortPositions);
+        const auto items = static_cast<std::size_t>(4 + 110 + 2 * c.extraAreas + c.shortPositions);
+        EXPECT_EQ(items >= TReport::kLikelyLongItems, c.manyItems);
         TReport single(bill, u"lang.x83", true);
         single.SetFooterDate(u"01.02.2026");
         single.DrawAll();
         const TPdfDocument& once = single.Pdf();
         ASSERT_EQ(PageShowing(once, TReport::kContentsTitle), 1);
         const std::int32_t reserved = single.ContentsPageCount();
-        EXPECT_EQ(reserved, extraAreas > 0 ? 3 : 1);
-        EXPECT_EQ(once.PageCount() - reserved <=
+        EXPECT_EQ(reserved, c.contentsPages);
+        EXPECT_EQ(once.PageCount() - reserved >
                       TReport::kContentsFromPages + TReport::kSurelyLongMargin,
-                  nearThreshold);
+                  c.longLayout)
+            << once.PageCount() << " pages";
 
         TReport oracle(bill, u"lang.x83", true);
         oracle.SetFooterDate(u"01.02.2026");
