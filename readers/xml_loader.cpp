@@ -82,8 +82,30 @@ bool IsAnyElementNamed(const xmlNode* node, std::initializer_list<std::string_vi
 
 } // namespace
 
+namespace {
+// Names asked for are ASCII: such a name is compared with the node's UTF-8 name letter by
+// letter instead of being converted first; the loader asks for thousands per bill.
+bool IsAscii(std::u16string_view s) {
+    return std::ranges::all_of(s, [](char16_t c) { return c < 0x80; });
+}
+
+bool SameName(std::string_view utf8, std::u16string_view ascii, bool ignoreCase) {
+    if (utf8.size() != ascii.size()) return false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char a = utf8[i];
+        const auto b = static_cast<char>(ascii[i]);
+        if (ignoreCase ? platform::AsciiLower(a) != platform::AsciiLower(b) : a != b) return false;
+    }
+    return true;
+}
+} // namespace
+
 const xmlNode* FindChild(const xmlNode* node, std::u16string_view name) {
-    return FindChildUtf8(node, ToUtf8(name));
+    if (!IsAscii(name)) return FindChildUtf8(node, ToUtf8(name));
+    if (!node) return nullptr;
+    for (const xmlNode* c = node->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && SameName(LocalName(c), name, true)) return c;
+    return nullptr;
 }
 
 const xmlNode* FindPath(const xmlNode* node, std::initializer_list<std::u16string_view> names) {
@@ -107,9 +129,12 @@ std::u16string ChildText(const xmlNode* node, std::u16string_view name) {
 
 std::u16string AttrText(const xmlNode* node, std::u16string_view name) {
     if (!node || node->type != XML_ELEMENT_NODE) return {};
-    const std::string utf8Name = ToUtf8(name);
+    const bool ascii = IsAscii(name);
+    const std::string utf8Name = ascii ? std::string() : ToUtf8(name);
     for (const xmlAttr* a = node->properties; a; a = a->next) {
-        if (a->name && utf8Name == reinterpret_cast<const char*>(a->name))
+        if (!a->name) continue;
+        const std::string_view attr(reinterpret_cast<const char*>(a->name));
+        if (ascii ? SameName(attr, name, false) : attr == utf8Name)
             return std::u16string(Trim(NodeText(reinterpret_cast<const xmlNode*>(a))));
     }
     return {};
