@@ -20,18 +20,21 @@ bool IsBlank(char16_t c) {
 } // namespace
 
 std::u16string CollapseWhitespace(std::u16string_view s) {
-    std::u16string r;
-    r.reserve(s.size());
+    // Written in place into a string of the longest length it can take: every text of a
+    // bill passes here.
+    std::u16string r(s.size(), u' ');
+    std::size_t w = 0;
     bool inRun = false;
     for (char16_t c : s) {
         if (IsBlank(c)) {
-            if (!inRun) r += u' ';
+            if (!inRun) r[w++] = u' ';
             inRun = true;
         } else {
-            r += c;
+            r[w++] = c;
             inRun = false;
         }
     }
+    r.resize(w);
     return r;
 }
 
