@@ -12,7 +12,7 @@ namespace varnet {
 // aSource is the source file's name without its folder; aFormular asks for the fillable
 // form (granted only for bills without prices). A fillable form carries aSourceBytes, the
 // source file's content, so that the filled form alone is enough to build the bid (handed over,
-// so that a large bill is freed before the pages are drawn). Errors of the PDF writer pass on.
+// so that a large bill is freed as soon as it is compressed). Errors of the PDF writer pass on.
 void ExportReport(const TGaebDoc& aDoc, std::u16string_view aFileName, std::u16string_view aSource,
                   bool aFormular, std::vector<std::uint8_t> aSourceBytes = {});
 

@@ -104,9 +104,9 @@ class TReport {
     // FChecks by figure, so that each line finds its own in one look-up on long bills; the
     // views borrow FChecks' texts, which never change after construction.
     std::map<std::pair<std::u16string_view, std::u16string_view>, const TAmountCheck*> FCheckIndex;
-    // The first page of the table of contents and its own page mark; -1 without one.
     // The bill the form carries while it is being compressed on a thread of its own.
     std::future<TPdfEmbeddedFile> FSourceBeingCompressed;
+    // The first page of the table of contents and its own page mark; -1 without one.
     std::int32_t FContentsPage = -1;
     std::int32_t FContentsMark = -1;
     // Where the cover ends: its page count and the marks made on it.

@@ -54,11 +54,12 @@ void TReport::DrawAll() {
     // Bookmarks and contents are there to find the areas: a bill without areas has neither.
     const bool hasArea =
         std::ranges::any_of(Doc().Items, [](const auto& item) { return item->Kind == gkBereich; });
-    if (hasArea)
+    if (hasArea) {
         DrawWithContents();
-    else
+        FLayout.WriteOutline();
+    } else {
         DrawPages(0, false);
-    if (hasArea) FLayout.WriteOutline();
+    }
     FLayout.DrawFooters();
     if (FSourceBeingCompressed.valid())
         FLayout.Pdf().EmbeddedFile.emplace(FSourceBeingCompressed.get());
