@@ -20,7 +20,12 @@ void AppendCodePoint(std::u16string& out, char32_t cp) {
 
 std::u16string Utf8ToUtf16(std::string_view s) {
     std::u16string out;
-    out.reserve(s.size());
+    AppendUtf8AsUtf16(s, out);
+    return out;
+}
+
+void AppendUtf8AsUtf16(std::string_view s, std::u16string& out) {
+    out.reserve(out.size() + s.size());
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {
@@ -63,7 +68,6 @@ std::u16string Utf8ToUtf16(std::string_view s) {
         AppendCodePoint(out, cp);
         i += len;
     }
-    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view s) {

@@ -11,6 +11,8 @@ namespace varnet::platform {
 
 // Malformed or overlong sequences and surrogates become U+FFFD; never fails.
 std::u16string Utf8ToUtf16(std::string_view s);
+// The same, appended to out, so that a caller converting many pieces keeps one buffer.
+void AppendUtf8AsUtf16(std::string_view s, std::u16string& out);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view s);
 

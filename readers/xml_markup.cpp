@@ -2,6 +2,7 @@
 
 #include "model/text_util.h"
 #include "platform/ascii_case.h"
+#include "platform/text_codec.h"
 #include "readers/text_parts.h"
 #include "readers/xml_loader.h"
 
@@ -20,22 +21,25 @@ bool IsBlank(char16_t c) {
 } // namespace
 
 std::u16string CollapseWhitespace(std::u16string_view s) {
-    // Written in place into a string of the longest length it can take: every text of a
-    // bill passes here.
-    std::u16string r(s.size(), u' ');
+    std::u16string r(s);
+    CollapseWhitespaceInPlace(r);
+    return r;
+}
+
+// Every text of a bill passes here, so the string is rewritten where it stands.
+void CollapseWhitespaceInPlace(std::u16string& s) {
     std::size_t w = 0;
     bool inRun = false;
-    for (char16_t c : s) {
+    for (const char16_t c : s) {
         if (IsBlank(c)) {
-            if (!inRun) r[w++] = u' ';
+            if (!inRun) s[w++] = u' ';
             inRun = true;
         } else {
-            r[w++] = c;
+            s[w++] = c;
             inRun = false;
         }
     }
-    r.resize(w);
-    return r;
+    s.resize(w);
 }
 
 TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited) {
@@ -181,6 +185,8 @@ class TMarkupOut {
         Reset();
     }
     bool ParaHasText() const { return FLast != 0; }
+    // A buffer for one text node at a time, kept from node to node.
+    std::u16string& Scratch() { return FScratch; }
 
     // Lists: each item's first paragraph gets its number or a bullet (a dash one level
     // down), its further paragraphs the item's indent.
@@ -226,6 +232,7 @@ class TMarkupOut {
     TRichBuilder& FB;
     TBidderComplements* FComplements;
     std::u16string* FCapture = nullptr;
+    std::u16string FScratch;
     std::vector<TList> FLists; // the lists open around the walk, outermost first
     char16_t FLast = 0;        // last character of the open paragraph; 0 while it is empty
     bool FSpaceBeforeWord = false;
@@ -462,10 +469,13 @@ void WalkNodes(const xmlNode* element, TRunStyle style, TMarkupOut& out, TInline
                 WalkNodes(c, s2, out, inl);
             }
         } else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-            const std::u16string value = NodeText(c);
+            std::u16string& text = out.Scratch();
+            text.clear();
+            if (c->content)
+                platform::AppendUtf8AsUtf16(reinterpret_cast<const char*>(c->content), text);
             // Indentation between elements: blank and spanning a line break.
-            if (Trim(value).empty() && value.find(u'\n') != std::u16string::npos) continue;
-            const std::u16string text = CollapseWhitespace(value);
+            if (Trim(text).empty() && text.find(u'\n') != std::u16string::npos) continue;
+            CollapseWhitespaceInPlace(text);
             if (inl && !text.empty()) inl->HasText = true;
             out.Text(text, style);
         }

@@ -27,5 +27,6 @@ TRunStyle MarkupStyle(const xmlNode* element, TRunStyle inherited);
 std::vector<std::uint8_t> DecodeBase64(std::u16string_view s);
 // Each run of spaces, tabs, CRs and LFs becomes one space; nothing is trimmed.
 std::u16string CollapseWhitespace(std::u16string_view s);
+void CollapseWhitespaceInPlace(std::u16string& s);
 
 } // namespace varnet
