@@ -5,6 +5,7 @@
 #include "gui/qt_dialogs.h"
 #include "gui/qt_translations.h"
 #include "platform/desktop_shell.h"
+#include "platform/heap_setup.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +14,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char* argv[]) {
+    varnet::platform::PrepareHeap(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Varnet"_s);
     QApplication::setOrganizationName(u"Brisoll"_s);

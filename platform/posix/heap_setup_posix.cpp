@@ -1,0 +1,97 @@
+#include "platform/heap_setup.h"
+
+#include "platform/posix/glibc_tunables.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <unistd.h>
+#endif
+
+namespace varnet::platform {
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOwnAllocator = true; // the sanitizer's allocator ignores glibc's settings
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kOwnAllocator = true;
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+#else
+constexpr bool kOwnAllocator = false;
+#endif
+
+#if defined(__GLIBC__) && defined(__linux__)
+// Set only between the two starts: "0" when GLIBC_TUNABLES was not set, else "1" and its value.
+constexpr const char* kTunablesBefore = "VARNET_GLIBC_TUNABLES_BEFORE";
+
+void RestoreTunables(const char* before) {
+    if (before[0] == '1')
+        setenv("GLIBC_TUNABLES", before + 1, 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+}
+
+void StartAgainWithHugePages(char** argv) {
+    // The second start: glibc has read the setting, so the environment goes back to the
+    // user's, and programs started from here (a PDF viewer) keep their own heap.
+    if (const char* before = std::getenv(kTunablesBefore)) {
+        const std::string saved = before;
+        RestoreTunables(saved.c_str());
+        unsetenv(kTunablesBefore);
+        return;
+    }
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    const std::string saved = current ? "1" + std::string(current) : "0";
+    const std::optional<std::string> tunables = TunablesWithHugePages(current ? current : "");
+    if (!tunables) return;
+    if (setenv(kTunablesBefore, saved.c_str(), 1) == 0 &&
+        setenv("GLIBC_TUNABLES", tunables->c_str(), 1) == 0)
+        execv("/proc/self/exe", argv);
+    // Still here: the program goes on with the pages it has and the environment it had.
+    RestoreTunables(saved.c_str());
+    unsetenv(kTunablesBefore);
+}
+#endif
+} // namespace
+
+std::optional<std::string> TunablesWithHugePages(std::string_view current) {
+    constexpr std::string_view kName = "glibc.malloc.hugetlb";
+    for (std::size_t start = 0; start <= current.size();) {
+        std::size_t end = current.find(':', start);
+        if (end == std::string_view::npos) end = current.size();
+        const std::string_view setting = current.substr(start, end - start);
+        if (setting.substr(0, setting.find('=')) == kName) return std::nullopt;
+        start = end + 1;
+    }
+    std::string tunables(current);
+    if (!tunables.empty()) tunables += ':';
+    tunables += kName;
+    tunables += "=1";
+    return tunables;
+}
+
+void PrepareHeap(char** argv) {
+#if defined(__GLIBC__)
+    if (!kOwnAllocator && argv != nullptr && argv[0] != nullptr) {
+#if defined(__linux__)
+        StartAgainWithHugePages(argv);
+#endif
+    }
+    // Small blocks go straight back to the heap when freed. A conversion frees millions of
+    // them (the existing PDF it checks before replacing it, then the bill), and glibc would
+    // otherwise merge them all in one long pass at the next large allocation.
+    mallopt(M_MXFAST, 0);
+#else
+    (void)argv;
+#endif
+}
+
+} // namespace varnet::platform
