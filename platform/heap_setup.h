@@ -4,14 +4,15 @@
 
 namespace varnet::platform {
 
-// Called first thing in main with main's argv. On Linux with glibc, the heap is backed by the
-// kernel's transparent huge pages: with 4 KB pages every first touch of a page is a fault,
-// and those faults took a third of the time of a 10,000-position conversion. glibc takes that
-// setting (GLIBC_TUNABLES "glibc.malloc.hugetlb") only when a program starts, so the program
-// starts itself once more with it added, and then puts the user's environment back for the
-// programs it starts. When GLIBC_TUNABLES names the setting already, whatever its value, or
-// the new start fails, it goes on as it is. Elsewhere nothing happens beyond what the C
-// library offers at run time.
+// Called first thing in main with main's argv. When an argument names a file of a few
+// megabytes or more (a bill of thousands of positions), the heap is backed by the kernel's
+// transparent huge pages on Linux with glibc: with 4 KB pages every first touch of a page is a
+// fault, and those faults took a third of the time of a 10,000-position conversion. glibc
+// takes that setting (GLIBC_TUNABLES "glibc.malloc.hugetlb") only when a program starts, so
+// the program starts itself once more with it added, and then puts the user's environment
+// back for the programs it starts. When GLIBC_TUNABLES names the setting already, whatever
+// its value, or the new start fails, it goes on as it is. Elsewhere nothing happens beyond
+// what the C library offers at run time.
 void PrepareHeap(char** argv);
 
 } // namespace varnet::platform

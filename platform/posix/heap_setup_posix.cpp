@@ -10,6 +10,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -29,6 +30,18 @@ constexpr bool kOwnAllocator = false;
 #endif
 
 #if defined(__GLIBC__) && defined(__linux__)
+// Starting again costs about 10 ms (loading the libraries once more); huge pages save that
+// much from a bill of about a megabyte on, so only a larger input is worth it.
+constexpr off_t kLargeInput = 2 * 1024 * 1024;
+
+bool NamesLargeFile(char** argv) {
+    for (char** a = argv + 1; *a != nullptr; ++a) {
+        struct stat st {};
+        if (::stat(*a, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLargeInput) return true;
+    }
+    return false;
+}
+
 // Set only between the two starts: "0" when GLIBC_TUNABLES was not set, else "1" and its value.
 constexpr const char* kTunablesBefore = "VARNET_GLIBC_TUNABLES_BEFORE";
 
@@ -48,6 +61,7 @@ void StartAgainWithHugePages(char** argv) {
         unsetenv(kTunablesBefore);
         return;
     }
+    if (!NamesLargeFile(argv)) return;
     const char* current = std::getenv("GLIBC_TUNABLES");
     const std::string saved = current ? "1" + std::string(current) : "0";
     const std::optional<std::string> tunables = TunablesWithHugePages(current ? current : "");
