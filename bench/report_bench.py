@@ -6,6 +6,11 @@ bill) and prints wall-clock time, CPU time, peak memory and PDF size, each the m
 tembrix against xmllint, GAEB 2000 against XML, and time per position at the largest size
 against the smallest.
 
+tembrix backs its heap with huge pages for large files (see the README); xmllint does not. For
+a comparison with the same memory setting, xmllint is also run with it, and the ratios against
+that run are printed too ("huge-page xmllint"); on a machine whose kernel gives every program
+huge pages anyway, the two xmllint runs take the same time.
+
 Usage: bench/report_bench.py [--tembrix PATH] [--sizes 1000,10000,50000] [--reps 7]
                              [--static] [--keep DIR]
 
@@ -132,6 +137,7 @@ def main():
           f"{'wall x':>6} {'cpu x':>6} {'mem x':>6}")
     per_pos = {}
     wall_of = {}
+    huge_pages = []
     for n in sizes:
         for fmt, make, ext in (("XML", xml_bill, "x83"), ("P2000", p2000_bill, "p83")):
             src = os.path.join(work, f"bill_{n}.{ext}")
@@ -141,6 +147,8 @@ def main():
             commands = [[args.tembrix, src, "-o", pdf] + mode]
             if fmt == "XML":
                 commands.append(["xmllint", "--noout", src])
+                commands.append(["env", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1",
+                                 "xmllint", "--noout", src])
             measured = median_runs(commands, args.reps)
             wall, cpu, mem = measured[0]
             per_pos[(fmt, n)] = cpu / n
@@ -151,7 +159,13 @@ def main():
                 xwall, xcpu, xmem = measured[1]
                 line += (f" | {xwall:>12.2f} {xcpu:>6.2f} {xmem:>7.1f} | {wall / xwall:>6.2f} "
                          f"{cpu / xcpu:>6.2f} {mem / xmem:>6.2f}")
+                hwall, hcpu, _ = measured[2]
+                huge_pages.append(f"{n:>7}: huge-page xmllint wall {hwall:.2f} s, cpu {hcpu:.2f} s;"
+                                  f" tembrix against it: wall x {wall / hwall:.2f},"
+                                  f" cpu x {cpu / hcpu:.2f}")
             print(line, flush=True)
+    for line in huge_pages:
+        print(line)
     for n in sizes:
         print(f"GAEB 2000 / XML wall time at {n}: {wall_of[('P2000', n)] / wall_of[('XML', n)]:.2f}")
     if len(sizes) > 1:
