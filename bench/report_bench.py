@@ -2,7 +2,8 @@
 """Conversion benchmark: generates large bills (GAEB DA XML and GAEB 2000) with long texts and
 markup, converts each with tembrix as a user would (a fillable form, or --static for a printed
 bill) and prints wall-clock time, CPU time, peak memory and PDF size, each the median of
---reps runs that alternate with `xmllint --noout` on the same XML file, and the ratios:
+--reps runs in which both formats alternate with `xmllint --noout` on the same XML file, and
+the ratios:
 tembrix against xmllint, GAEB 2000 against XML, and time per position at the largest size
 against the smallest.
 
@@ -139,27 +140,30 @@ def main():
     wall_of = {}
     huge_pages = []
     for n in sizes:
+        # Both formats and both xmllint runs alternate, so that every ratio of a size comes
+        # from the same stretch of machine time.
+        sources = {}
         for fmt, make, ext in (("XML", xml_bill, "x83"), ("P2000", p2000_bill, "p83")):
-            src = os.path.join(work, f"bill_{n}.{ext}")
-            with open(src, "wb") as f:
+            sources[fmt] = os.path.join(work, f"bill_{n}.{ext}")
+            with open(sources[fmt], "wb") as f:
                 f.write(make(n))
-            pdf = src + ".pdf"
-            commands = [[args.tembrix, src, "-o", pdf] + mode]
-            if fmt == "XML":
-                commands.append(["xmllint", "--noout", src])
-                commands.append(["env", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1",
-                                 "xmllint", "--noout", src])
-            measured = median_runs(commands, args.reps)
-            wall, cpu, mem = measured[0]
+        xml = sources["XML"]
+        commands = [[args.tembrix, xml, "-o", xml + ".pdf"] + mode,
+                    [args.tembrix, sources["P2000"], "-o", sources["P2000"] + ".pdf"] + mode,
+                    ["xmllint", "--noout", xml],
+                    ["env", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1", "xmllint", "--noout", xml]]
+        measured = median_runs(commands, args.reps)
+        xwall, xcpu, xmem = measured[2]
+        for fmt, (wall, cpu, mem) in (("XML", measured[0]), ("P2000", measured[1])):
+            src = sources[fmt]
             per_pos[(fmt, n)] = cpu / n
             wall_of[(fmt, n)] = wall
             line = (f"{n:>7} {fmt:>6} {os.path.getsize(src) / 1e6:>6.1f} {wall:>7.2f} {cpu:>7.2f} "
-                    f"{cpu / n * 1e6:>7.1f} {mem:>8.1f} {os.path.getsize(pdf) / 1e6:>7.1f}")
+                    f"{cpu / n * 1e6:>7.1f} {mem:>8.1f} {os.path.getsize(src + '.pdf') / 1e6:>7.1f}")
             if fmt == "XML":
-                xwall, xcpu, xmem = measured[1]
                 line += (f" | {xwall:>12.2f} {xcpu:>6.2f} {xmem:>7.1f} | {wall / xwall:>6.2f} "
                          f"{cpu / xcpu:>6.2f} {mem / xmem:>6.2f}")
-                hwall, hcpu, _ = measured[2]
+                hwall, hcpu, _ = measured[3]
                 huge_pages.append(f"{n:>7}: huge-page xmllint wall {hwall:.2f} s, cpu {hcpu:.2f} s;"
                                   f" tembrix against it: wall x {wall / hwall:.2f},"
                                   f" cpu x {cpu / hcpu:.2f}")
