@@ -87,8 +87,11 @@ bool IsHexDigit(char16_t c) {
 } // namespace
 
 bool IsSkippedDestination(std::u16string_view word) {
+    // Asked for nearly every control word of every text: the length sorts out most at once.
     return std::any_of(std::begin(kSkippedDestinations), std::end(kSkippedDestinations),
-                       [word](std::u16string_view d) { return SameTextAscii(d, word); });
+                       [word](std::u16string_view d) {
+                           return d.size() == word.size() && SameTextAscii(d, word);
+                       });
 }
 
 int HexDigitValue(char16_t ch) {
@@ -110,6 +113,13 @@ void TRtfParser::SetCodePage(int codePage) {
             FCodePage = codePage;
             return;
         }
+    }
+    // Every text starts on Windows-1252, which needs no decoder.
+    if (codePage == 1252) {
+        for (std::size_t b = 0; b < 256; ++b)
+            FAnsiMap[b] = CharFromCp1252(static_cast<std::uint8_t>(b));
+        FCodePage = codePage;
+        return;
     }
     std::array<std::uint8_t, 256> all{};
     for (int b = 0; b < 256; ++b)
