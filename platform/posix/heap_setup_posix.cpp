@@ -9,6 +9,7 @@
 #include <string_view>
 
 #if defined(__GLIBC__)
+#include <climits>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,16 @@ bool NamesLargeFile(char** argv) {
     return false;
 }
 
+// Starts this program's file again. The file is named by its path, not by /proc/self/exe,
+// which would give the process the name "exe" in ps, top and killall.
+void ExecOwnProgram(char** argv) {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof path - 1)) return; // cut short
+    path[length] = '\0';
+    execv(path, argv);
+}
+
 // Set only between the two starts: "0" when GLIBC_TUNABLES was not set, else "1" and its value.
 constexpr const char* kTunablesBefore = "VARNET_GLIBC_TUNABLES_BEFORE";
 
@@ -68,7 +79,7 @@ void StartAgainWithHugePages(char** argv) {
     if (!tunables) return;
     if (setenv(kTunablesBefore, saved.c_str(), 1) == 0 &&
         setenv("GLIBC_TUNABLES", tunables->c_str(), 1) == 0)
-        execv("/proc/self/exe", argv);
+        ExecOwnProgram(argv);
     // Still here: the program goes on with the pages it has and the environment it had.
     RestoreTunables(saved.c_str());
     unsetenv(kTunablesBefore);

@@ -1,5 +1,6 @@
 // The heap on huge pages: the C library setting added to what the user set, never over it, and
-// the second start that gives it to the program, seen from the program itself.
+// the second start that gives it to the program, seen from the program itself (which keeps its
+// name).
 #ifndef _WIN32
 
 #include "platform/posix/glibc_tunables.h"
@@ -48,8 +49,8 @@ constexpr bool kSanitized = false;
 #endif
 
 std::string RunProbe(const std::string& environment, const std::filesystem::path& file) {
-    const std::string command = "env -u GLIBC_TUNABLES " + environment + " " +
-                                VARNET_HEAP_SETUP_PROBE + " " + test::Quote(file);
+    const std::string command =
+        "env -u GLIBC_TUNABLES " + environment + " " + VARNET_HEAP_PROBE + " " + test::Quote(file);
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buf[256];
@@ -79,12 +80,17 @@ TEST(HeapSetup, ALargeInputStartsOnceMoreWithHugePagesAndTheUsersEnvironment) {
         const char* Expected;
     };
     const TCase cases[] = {
-        {"", large, "started with huge pages: yes\nGLIBC_TUNABLES: (none)\nmarker: (none)\n"},
+        {"", large,
+         "name: heap_probe\nstarted with huge pages: yes\nGLIBC_TUNABLES: (none)\nmarker: "
+         "(none)\n"},
         {"GLIBC_TUNABLES=glibc.malloc.check=0", large,
-         "started with huge pages: yes\nGLIBC_TUNABLES: glibc.malloc.check=0\nmarker: (none)\n"},
+         "name: heap_probe\nstarted with huge pages: yes\nGLIBC_TUNABLES: "
+         "glibc.malloc.check=0\nmarker: (none)\n"},
         {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", large,
-         "started with huge pages: no\nGLIBC_TUNABLES: glibc.malloc.hugetlb=0\nmarker: (none)\n"},
-        {"", small, "started with huge pages: no\nGLIBC_TUNABLES: (none)\nmarker: (none)\n"},
+         "name: heap_probe\nstarted with huge pages: no\nGLIBC_TUNABLES: "
+         "glibc.malloc.hugetlb=0\nmarker: (none)\n"},
+        {"", small,
+         "name: heap_probe\nstarted with huge pages: no\nGLIBC_TUNABLES: (none)\nmarker: (none)\n"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(RunProbe(c.Environment, c.File), c.Expected)

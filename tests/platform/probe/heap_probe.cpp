@@ -1,5 +1,6 @@
-// Prepares its heap as both programs do, then prints what it finds: whether the environment it
-// was started with held the huge-page setting, and its own GLIBC_TUNABLES and marker now.
+// Prepares its heap as both programs do, then prints what it finds: its process name, whether
+// the environment it was started with held the huge-page setting, and its own GLIBC_TUNABLES
+// and marker now.
 #include "platform/heap_setup.h"
 
 #include <cstdlib>
@@ -20,7 +21,10 @@ int main(int /*argc*/, char** argv) {
     const std::string start((std::istreambuf_iterator<char>(startEnvironment)),
                             std::istreambuf_iterator<char>());
     const bool hugePages = start.find("glibc.malloc.hugetlb=1") != std::string::npos;
-    std::cout << "started with huge pages: " << (hugePages ? "yes" : "no") << "\n"
+    std::string name;
+    std::getline(std::ifstream("/proc/self/comm"), name);
+    std::cout << "name: " << name << "\n"
+              << "started with huge pages: " << (hugePages ? "yes" : "no") << "\n"
               << "GLIBC_TUNABLES: " << Or(std::getenv("GLIBC_TUNABLES")) << "\n"
               << "marker: " << Or(std::getenv("VARNET_GLIBC_TUNABLES_BEFORE")) << "\n";
     return 0;
