@@ -8,6 +8,20 @@
 
 namespace varnet::platform {
 
+// AddressSanitizer brings its own allocator, which ignores glibc's settings: such a build
+// never starts again for them.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizerAllocator = true;
+#else
+inline constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+inline constexpr bool kSanitizerAllocator = false;
+#endif
+
 // current with "glibc.malloc.hugetlb=1" added, the settings already there kept; nothing when
 // current names that setting already, whatever its value, since the user's word stands.
 std::optional<std::string> TunablesWithHugePages(std::string_view current);

@@ -18,18 +18,6 @@
 namespace varnet::platform {
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true; // the sanitizer's allocator ignores glibc's settings
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-
 #if defined(__GLIBC__) && defined(__linux__)
 // Starting again costs about 10 ms (loading the libraries once more); huge pages save that
 // much from a bill of about a megabyte on, so only a larger input is worth it.
@@ -105,11 +93,10 @@ std::optional<std::string> TunablesWithHugePages(std::string_view current) {
 
 void PrepareHeap(char** argv) {
 #if defined(__GLIBC__)
-    if (!kOwnAllocator && argv != nullptr && argv[0] != nullptr) {
 #if defined(__linux__)
+    if (!kSanitizerAllocator && argv != nullptr && argv[0] != nullptr)
         StartAgainWithHugePages(argv);
 #endif
-    }
     // Small blocks go straight back to the heap when freed. A conversion frees millions of
     // them (the existing PDF it checks before replacing it, then the bill), and glibc would
     // otherwise merge them all in one long pass at the next large allocation.

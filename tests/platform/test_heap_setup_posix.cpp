@@ -36,18 +36,6 @@ TEST(GlibcTunables, HugePagesAreAddedUnlessTheUserNamedThem) {
         EXPECT_EQ(TunablesWithHugePages(c.Current), c.Expected) << c.Current;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 std::string RunProbe(const std::string& environment, const std::filesystem::path& file) {
     const std::string command =
         "env -u GLIBC_TUNABLES " + environment + " " + VARNET_HEAP_PROBE + " " + test::Quote(file);
@@ -65,7 +53,7 @@ TEST(HeapSetup, ALargeInputStartsOnceMoreWithHugePagesAndTheUsersEnvironment) {
 #if !defined(__GLIBC__) || !defined(__linux__)
     GTEST_SKIP() << "the second start is for glibc on Linux";
 #endif
-    if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator ignores glibc's settings";
+    if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer's allocator ignores glibc's settings";
     const auto dir =
         std::filesystem::path(::testing::TempDir()) / ("varnet_heap_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
