@@ -85,7 +85,7 @@ struct TRunState {
     std::u16string OutputName;
     std::u16string Tender; // -lv: the tender that gives a bid file its texts
     bool Formular = true;
-    unsigned Threads = 0;  // -j: files converted at the same time; 0: one per core
+    unsigned Threads = 0;  // -j: threads of the run, one file on each; 0: one per core
     std::string WrongCall; // why the call is refused
 };
 
@@ -308,13 +308,14 @@ std::vector<TBatchFile> BatchOf(const std::vector<TFileJob>& jobs, bool printsBi
     return batch;
 }
 
-bool RunJob(const TFileJob& job, const TRunState& run, std::ostream& out, std::ostream& err) {
+bool RunJob(const TFileJob& job, const TRunState& run, unsigned helperThreads, std::ostream& out,
+            std::ostream& err) {
     if (!job.Problem.empty()) {
         ReportFailure(platform::NamePart(job.Path), job.Problem, err);
         return false;
     }
     if (!run.Tender.empty()) return PrintBid(job.Path, run.Tender, job.Target, out, err);
-    return ConvertFile(job.Path, job.Target, run.Formular, out, err);
+    return ConvertFile(job.Path, job.Target, run.Formular, helperThreads, out, err);
 }
 
 void Pause(std::ostream& out, std::istream& in) {
@@ -333,7 +334,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool formular,
-                 std::ostream& out, std::ostream& err) {
+                 unsigned helperThreads, std::ostream& out, std::ostream& err) {
     const std::u16string name = platform::NamePart(fileName);
     // One read serves the check for a form, the bill and the copy the form carries.
     std::vector<std::uint8_t> bytes;
@@ -363,7 +364,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
         const auto doc = LoadDocumentFromBytes(source, fileName);
         // Printing never looks at the record tree the bill was read from.
         doc->ReleaseSourceTree();
-        ExportReport(*doc, target, name, formular, std::move(source));
+        ExportReport(*doc, target, name, formular, std::move(source), helperThreads);
     });
     if (!message.empty()) {
         ReportFailure(name, message, err);
@@ -406,10 +407,15 @@ int RunTembrix(const std::vector<std::u16string>& args, std::ostream& out, std::
             return 1;
         } else {
             const std::vector<TFileJob> jobs = JobsOf(run);
-            const TBatchWork work = [&](std::size_t file, std::ostream& o, std::ostream& e) {
-                return RunJob(jobs[file], run, o, e);
-            };
             const unsigned threads = run.Threads > 0 ? run.Threads : DefaultThreads();
+            // -j counts every thread of the run: the threads the files do not fill are shared
+            // out among them, so -j 1 keeps the whole run on one core.
+            const auto filesAtOnce =
+                static_cast<unsigned>(std::min<std::size_t>(threads, jobs.size()));
+            const unsigned helpers = threads / std::max(filesAtOnce, 1u) - 1;
+            const TBatchWork work = [&](std::size_t file, std::ostream& o, std::ostream& e) {
+                return RunJob(jobs[file], run, helpers, o, e);
+            };
             // libxml2 must be set up before threads use it.
             if (threads > 1 && jobs.size() > 1) PrepareConcurrentLoading();
             if (RunOrderedBatch(BatchOf(jobs, !run.Tender.empty()), threads, work, out, err) > 0)

@@ -12,10 +12,11 @@ namespace varnet {
 // Writes the usage text to out.
 void PrintUsage(std::ostream& out);
 
-// Loads one file and writes its report to target; prints its "OK" line to out or its
-// "FEHLER" line to err. Returns true on success.
+// Loads one file and writes its report to target, starting at most helperThreads threads
+// beside the calling one; prints its "OK" line to out or its "FEHLER" line to err. Returns true
+// on success.
 bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool formular,
-                 std::ostream& out, std::ostream& err);
+                 unsigned helperThreads, std::ostream& out, std::ostream& err);
 
 // The whole run over the arguments (without the program name); returns the exit code:
 // 0 all converted, help or version shown, 1 nothing to convert or a wrong call, 2 a file failed.

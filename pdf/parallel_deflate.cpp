@@ -16,18 +16,21 @@ namespace {
 constexpr std::size_t kBytesPerHelper = 256 * 1024;
 constexpr unsigned kMostThreads = 8;
 
-unsigned HelpersFor(std::span<const std::span<const std::uint8_t>> buffers) {
+unsigned HelpersFor(std::span<const std::span<const std::uint8_t>> buffers, unsigned allowed) {
     std::size_t bytes = 0;
     for (const auto& b : buffers)
         bytes += b.size();
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
     const std::size_t useful = std::min<std::size_t>(bytes / kBytesPerHelper, buffers.size());
-    return static_cast<unsigned>(std::min<std::size_t>(cores - 1, useful > 0 ? useful - 1 : 0));
+    return static_cast<unsigned>(std::min<std::size_t>(allowed, useful > 0 ? useful - 1 : 0));
 }
 } // namespace
 
+unsigned MachineHelperThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) - 1;
+}
+
 std::vector<std::vector<std::uint8_t>>
-ZCompressEach(std::span<const std::span<const std::uint8_t>> buffers) {
+ZCompressEach(std::span<const std::span<const std::uint8_t>> buffers, unsigned helperThreads) {
     std::vector<std::vector<std::uint8_t>> out(buffers.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&](std::exception_ptr& failure) {
@@ -40,7 +43,7 @@ ZCompressEach(std::span<const std::span<const std::uint8_t>> buffers) {
             next = buffers.size(); // the others stop at their next buffer
         }
     };
-    const unsigned helpers = HelpersFor(buffers);
+    const unsigned helpers = HelpersFor(buffers, helperThreads);
     std::vector<std::exception_ptr> failures(helpers + 1);
     {
         std::vector<std::jthread> threads;

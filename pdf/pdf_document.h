@@ -5,6 +5,7 @@
 // top left corner of the page, y growing downward; text is placed by its baseline.
 
 #include "model/rich_text.h"
+#include "pdf/parallel_deflate.h"
 
 #include <array>
 #include <cstdint>
@@ -104,6 +105,8 @@ class TPdfDocument {
     std::optional<TPdfEmbeddedFile> EmbeddedFile;
     // Bookmarks; a document without them is written without an outline.
     std::vector<TPdfOutlineEntry> Outline;
+    // The threads saving may start beside its own to compress the pages; 0 keeps it on one.
+    unsigned HelperThreads = MachineHelperThreads();
     // What the fields' calculations share (their helper functions), so that each of them need
     // not carry it. Written, in a document with fields, as a document-level script, which the
     // viewer runs when it opens the document, and once more ahead of the first calculation in

@@ -458,7 +458,7 @@ class PdfFileWriter {
             fonts += "/" + FallbackFontResource(FEmbedded[static_cast<std::size_t>(e)]) + " " +
                      Ref(EmbeddedFont(e));
 
-        // Compressed a batch at a time on all cores; only one batch of streams is held.
+        // Compressed a batch at a time on the threads granted; only one batch of streams is held.
         constexpr std::size_t kPagesPerBatch = 64;
         for (std::size_t first = 0; first < FPages.size(); first += kPagesPerBatch) {
             const std::size_t end = std::min(FPages.size(), first + kPagesPerBatch);
@@ -467,7 +467,8 @@ class PdfFileWriter {
                 const std::string& c = FPages[p]->Content;
                 contents.emplace_back(reinterpret_cast<const std::uint8_t*>(c.data()), c.size());
             }
-            const std::vector<std::vector<std::uint8_t>> streams = ZCompressEach(contents);
+            const std::vector<std::vector<std::uint8_t>> streams =
+                ZCompressEach(contents, FDoc.HelperThreads);
             for (std::size_t p = first; p < end; ++p)
                 WritePage(static_cast<std::int64_t>(p), fonts, annots[p], streams[p - first]);
         }

@@ -25,8 +25,12 @@ class TReport {
 
     // Layout, then the PDF saved to the file.
     void Execute(std::u16string_view fileName);
+    // The threads the report may start beside its own (the machine's cores less one unless
+    // set); with 0 everything is done on the calling thread. Set before EmbedSource.
+    void SetHelperThreads(unsigned count);
     // A fillable form carries the bill it was made from; a static report stays without it.
-    // A large bill is compressed beside the drawing of the pages; DrawAll adds it at its end.
+    // A large bill is compressed beside the drawing of the pages when a helper thread is
+    // granted; DrawAll adds it at its end.
     void EmbedSource(std::vector<std::uint8_t> bytes);
     // Every page drawn into the PDF, nothing saved.
     void DrawAll();

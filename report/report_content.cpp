@@ -28,6 +28,10 @@ void TReport::Execute(std::u16string_view fileName) {
     FLayout.Pdf().SaveToFile(fileName);
 }
 
+void TReport::SetHelperThreads(unsigned count) {
+    FLayout.Pdf().HelperThreads = count;
+}
+
 void TReport::EmbedSource(std::vector<std::uint8_t> bytes) {
     if (!FFacts.FormMode || bytes.empty()) return;
     // Below this a thread of its own costs more than it saves.
@@ -39,7 +43,7 @@ void TReport::EmbedSource(std::vector<std::uint8_t> bytes) {
         data.reset(); // the bill's bytes go as soon as they are compressed
         return file;
     };
-    if (held->size() >= kCompressBesideFrom) {
+    if (held->size() >= kCompressBesideFrom && FLayout.Pdf().HelperThreads > 0) {
         try {
             FSourceBeingCompressed = std::async(std::launch::async, compress, held);
             return;
