@@ -3,8 +3,9 @@
 
     fuzz/mutate_samples.py TEMBRIX SAMPLES_DIR [--count N] [--seed S] [--jobs J] [--keep DIR]
 
-Each variant is a copy of one sample, cut short, with bits flipped, or with a quantity or
-price made huge, not-a-number or infinite. Every run must end in an "OK" line with a PDF that
+Each variant is a copy of one sample, cut short, with bits flipped, with a quantity or
+price made huge, not-a-number or infinite, or with one text or number stretched to hundreds of
+thousands of characters (work that grows faster than the input shows there as a stall). Every run must end in an "OK" line with a PDF that
 passes `qpdf --check`, or in a "FEHLER" line; a sanitizer report, another exit code, a stall
 or a broken PDF is a failure. A copy cut before its last closing tag or block, and one with a
 position's number out of range, must end in "FEHLER": an "OK" for it is a wrong result.
@@ -25,6 +26,11 @@ HUGE = [b"12345678901234567.89", b"1e308", b"-1e308", b"NaN", b"inf", b"-Infinit
 # Position fields holding numbers: GAEB DA XML elements and GAEB 2000 keys.
 XML_NUMBER = re.compile(rb"(<(?:\w+:)?(?:Qty|UP|IT)>)([^<]*)(</)")
 P2000_NUMBER = re.compile(rb"(\[(?:Menge|EP|GB)\])([^\[\r\n]*)(\[end\])")
+# Texts and numbers that can be stretched without breaking the file's syntax: in XML, text
+# between tags (not the blanks that indent them) and the parts of a position's number; in
+# GAEB 2000, any value.
+XML_STRETCHABLE = re.compile(rb"(>)([^<>\s][^<>]{0,199})(<)|( RNoPart=\")([^\"]{1,40})(\")")
+P2000_STRETCHABLE = re.compile(rb"(\[\w+\])([^\[\r\n]{1,200})(\[end\])")
 
 
 def kind_of(data):
@@ -52,6 +58,19 @@ def mutate(rng, data, kind):
         cut = rng.randrange(0, max(1, len(data)))
         end = essential_end(data, kind)
         return data[:cut], "cut at %d of %d" % (cut, len(data)), 0 <= cut < end
+    if roll < 0.45:
+        pattern = P2000_STRETCHABLE if kind == "p2000" else XML_STRETCHABLE
+        fields = list(pattern.finditer(data))
+        if not fields:
+            return mutate(rng, data, kind)
+        m = rng.choice(fields)
+        group = 2 if m.group(2) is not None else 5
+        text = m.group(group)
+        length = rng.randint(100_000, 2_000_000)
+        # Whole repeats, so that no character or entity is cut in two.
+        stretched = text * (length // len(text) + 1)
+        variant = data[:m.start(group)] + stretched + data[m.end(group):]
+        return variant, "%r stretched to %d bytes" % (text[:20], len(stretched)), False
     if roll < 0.75:
         b = bytearray(data)
         flips = rng.randint(1, 8)

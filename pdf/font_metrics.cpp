@@ -46,33 +46,50 @@ std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font) {
     return sum;
 }
 
+float WidthOfUnits(std::int64_t units, float size) {
+    return static_cast<float>(static_cast<double>(units) * static_cast<double>(size) / 1000.0);
+}
+
+std::vector<std::int64_t> PrefixWidthUnits(std::u16string_view s, TPdfFont font) {
+    std::vector<std::int64_t> widths(s.size() + 1, 0);
+    // Widths add up character by character, as TextWidthUnits reads them; only a prefix that
+    // ends inside a surrogate pair measures its half on its own.
+    for (std::size_t at = 0; at < s.size();) {
+        std::size_t next = at;
+        NextChar(s, next);
+        for (std::size_t k = at + 1; k <= next; ++k)
+            widths[k] = widths[at] + TextWidthUnits(s.substr(at, k - at), font);
+        at = next;
+    }
+    return widths;
+}
+
 float TPdfDocument::TextWidth(std::u16string_view s, TPdfFont font, float size) {
-    return static_cast<float>(static_cast<double>(TextWidthUnits(s, font)) *
-                              static_cast<double>(size) / 1000.0);
+    return WidthOfUnits(TextWidthUnits(s, font), size);
 }
 
 std::u16string TPdfDocument::FitText(std::u16string_view s, TPdfFont font, float size, float maxW) {
-    if (TextWidth(s, font, size) <= maxW) return std::u16string(s);
-    // Widths of the prefixes, so that each shorter candidate costs one subtraction instead
-    // of a new measurement; the comparison is the same as measuring prefix + ellipsis.
+    // Measured from the start and only as far as the room goes, character by character (a
+    // surrogate pair as one), so that a heading repeated on each page of an item costs no
+    // more for a huge text than for a short one. Widths only grow, so the longest prefix that
+    // fits with the ellipsis after it lies before the first that does not fit without it.
     constexpr std::uint8_t kEllipsis = 133;
     const std::int64_t ellipsis = GlyphWidth(kEllipsis, font);
-    std::int64_t units = TextWidthUnits(s, font);
-    std::size_t len = s.size();
-    while (len > 0) {
-        const double w = static_cast<double>(units + ellipsis) * static_cast<double>(size) / 1000.0;
-        if (static_cast<float>(w) <= maxW) break;
-        // A surrogate pair goes as one character.
-        std::size_t start = len - 1;
-        if (start > 0 && s[start] >= 0xDC00 && s[start] <= 0xDFFF && s[start - 1] >= 0xD800 &&
-            s[start - 1] <= 0xDBFF)
-            --start;
-        units -= TextWidthUnits(s.substr(start, len - start), font);
-        len = start;
+    std::int64_t units = 0;
+    std::size_t withEllipsis = 0;
+    for (std::size_t at = 0; at < s.size();) {
+        std::size_t next = at;
+        NextChar(s, next);
+        units += TextWidthUnits(s.substr(at, next - at), font);
+        if (WidthOfUnits(units, size) > maxW) {
+            std::u16string r(TrimRightBlanks(s.substr(0, withEllipsis)));
+            r += u'\u2026';
+            return r;
+        }
+        if (WidthOfUnits(units + ellipsis, size) <= maxW) withEllipsis = next;
+        at = next;
     }
-    std::u16string r(TrimRightBlanks(s.substr(0, len)));
-    r += u'\u2026';
-    return r;
+    return std::u16string(s);
 }
 
 } // namespace varnet

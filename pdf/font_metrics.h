@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace varnet {
 
@@ -13,5 +14,10 @@ namespace varnet {
 int GlyphWidth(std::uint8_t byte, TPdfFont font);
 // The width of s as drawn, in thousandths of the font size.
 std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font);
+// The same in points at a font size, as TPdfDocument::TextWidth gives it.
+float WidthOfUnits(std::int64_t units, float size);
+// The widths of every prefix of s at once, in thousandths of the font size: element k is the
+// width of s.substr(0, k), a surrogate pair cut in two included.
+std::vector<std::int64_t> PrefixWidthUnits(std::u16string_view s, TPdfFont font);
 
 } // namespace varnet

@@ -5,6 +5,8 @@
 
 #include "report/form_fields.h"
 
+#include "pdf/font_metrics.h"
+
 #include "model/model_text.h"
 #include "model/text_util.h"
 
@@ -173,17 +175,20 @@ constexpr float kOZLineSpacing = 1.05f;
 // Where a long OZ breaks: after the last separator that leaves a first line fitting at the
 // smallest size; a number without separators breaks where the room ends.
 std::size_t OZBreak(std::u16string_view oz, TPdfFont font) {
+    // Measured once: measuring each prefix anew made a number of a few hundred thousand
+    // characters (no bill has one, a damaged file may) take minutes.
+    const std::vector<std::int64_t> prefix = PrefixWidthUnits(oz, font);
+    const auto fitsRoom = [&](std::size_t length) {
+        return WidthOfUnits(prefix[length], kOZMinSize) <= kOZRoom;
+    };
     std::size_t best = 0;
     for (std::size_t i = 1; i < oz.size(); ++i) {
         const char16_t c = oz[i - 1];
-        if ((c == u'.' || c == u' ' || c == u'-' || c == u'/') &&
-            TPdfDocument::TextWidth(oz.substr(0, i), font, kOZMinSize) <= kOZRoom)
-            best = i;
+        if ((c == u'.' || c == u' ' || c == u'-' || c == u'/') && fitsRoom(i)) best = i;
     }
     if (best > 0) return best;
     std::size_t fits = 1;
-    while (fits < oz.size() &&
-           TPdfDocument::TextWidth(oz.substr(0, fits + 1), font, kOZMinSize) <= kOZRoom)
+    while (fits < oz.size() && fitsRoom(fits + 1))
         ++fits;
     return fits;
 }

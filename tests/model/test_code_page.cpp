@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace varnet;
 
 TEST(CodePage, Cp1252BothWays) {
@@ -19,6 +21,19 @@ TEST(CodePage, Cp1252BothWays) {
     EXPECT_EQ(CharToCp1252(u'\u2011'), '-');
     EXPECT_EQ(CharToCp1252(u'\u20B9'), '?');
     EXPECT_EQ(StringToCp1252(u"\U0001F600"), (std::vector<std::uint8_t>{'?', '?'}));
+}
+
+// Every assigned byte comes back from its character; the five unassigned ones of 0x80 to 0x9F
+// (read as the control character of the same value) have no way back.
+TEST(CodePage, EveryAssignedByteRoundTrips) {
+    const std::vector<unsigned> unassigned{0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    for (unsigned b = 0; b < 256; ++b) {
+        const bool isUnassigned =
+            std::find(unassigned.begin(), unassigned.end(), b) != unassigned.end();
+        EXPECT_EQ(CharToCp1252(CharFromCp1252(static_cast<std::uint8_t>(b))),
+                  isUnassigned ? '?' : b)
+            << "byte " << b;
+    }
 }
 
 TEST(CodePage, Cp1252ToStringCutsToTheBytesPresent) {

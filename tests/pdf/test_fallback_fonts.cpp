@@ -95,6 +95,16 @@ TEST_F(FallbackFontsTest, WidthsOfMixedTextUseEachFontsGlyphs) {
     EXPECT_EQ(fitted, u"ab\U00020BB7\u2026");
 }
 
+// Prefix widths summed in one pass are the widths of the prefixes measured one by one, for
+// Helvetica, Windows-1252 and fallback characters, pairs, lone halves and a pair cut in two.
+TEST_F(FallbackFontsTest, PrefixWidthsAreTheWidthsOfThePrefixes) {
+    const std::u16string s = u"Pos. 1\u20AC \u2264\U00020BB7\xD800x\xDC00\u201E\U0001F600.";
+    const std::vector<std::int64_t> prefix = PrefixWidthUnits(s, pfBold);
+    ASSERT_EQ(prefix.size(), s.size() + 1);
+    for (std::size_t k = 0; k <= s.size(); ++k)
+        EXPECT_EQ(prefix[k], TextWidthUnits(s.substr(0, k), pfBold)) << "prefix " << k;
+}
+
 TEST_F(FallbackFontsTest, TextIsSplitIntoRunsPerFont) {
     TFallbackGlyphUse used;
     const auto runs = SplitTextRuns(u"e \u2264 1,00 m (\u2300)", pfBold, Fonts(), used);

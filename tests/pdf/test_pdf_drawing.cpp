@@ -166,7 +166,7 @@ TEST(FitText, ShortensWithAnEllipsis) {
 }
 
 TEST(FitText, LongTextStaysFast) {
-    // One measurement, then one step per removed character.
+    // Measured only as far as the room goes.
     const std::u16string s(200000, u'x');
     EXPECT_EQ(TPdfDocument::FitText(s, pfRegular, 10, 30), u"xxxx\u2026");
 }
