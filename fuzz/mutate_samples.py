@@ -27,10 +27,13 @@ HUGE = [b"12345678901234567.89", b"1e308", b"-1e308", b"NaN", b"inf", b"-Infinit
 XML_NUMBER = re.compile(rb"(<(?:\w+:)?(?:Qty|UP|IT)>)([^<]*)(</)")
 P2000_NUMBER = re.compile(rb"(\[(?:Menge|EP|GB)\])([^\[\r\n]*)(\[end\])")
 # Texts and numbers that can be stretched without breaking the file's syntax: in XML, text
-# between tags (not the blanks that indent them) and the parts of a position's number; in
-# GAEB 2000, any value.
-XML_STRETCHABLE = re.compile(rb"(>)([^<>\s][^<>]{0,199})(<)|( RNoPart=\")([^\"]{1,40})(\")")
+# between tags (not the blanks that indent them); in GAEB 2000, any value.
+XML_STRETCHABLE = re.compile(rb"(>)([^<>\s][^<>]{0,199})(<)")
 P2000_STRETCHABLE = re.compile(rb"(\[\w+\])([^\[\r\n]{1,200})(\[end\])")
+# A position's number, laid out apart from other texts; rare among the texts, so chosen as
+# often as all of them.
+XML_NUMBER_PART = re.compile(rb"( RNoPart=\")([^\"]{1,40})(\")")
+P2000_NUMBER_PART = re.compile(rb"(\[OZ\])([^\[\r\n]{1,40})(\[end\])", re.IGNORECASE)
 
 
 def kind_of(data):
@@ -59,17 +62,19 @@ def mutate(rng, data, kind):
         end = essential_end(data, kind)
         return data[:cut], "cut at %d of %d" % (cut, len(data)), 0 <= cut < end
     if roll < 0.45:
-        pattern = P2000_STRETCHABLE if kind == "p2000" else XML_STRETCHABLE
+        if rng.random() < 0.5:
+            pattern = P2000_NUMBER_PART if kind == "p2000" else XML_NUMBER_PART
+        else:
+            pattern = P2000_STRETCHABLE if kind == "p2000" else XML_STRETCHABLE
         fields = list(pattern.finditer(data))
         if not fields:
             return mutate(rng, data, kind)
         m = rng.choice(fields)
-        group = 2 if m.group(2) is not None else 5
-        text = m.group(group)
+        text = m.group(2)
         length = rng.randint(100_000, 2_000_000)
         # Whole repeats, so that no character or entity is cut in two.
         stretched = text * (length // len(text) + 1)
-        variant = data[:m.start(group)] + stretched + data[m.end(group):]
+        variant = data[:m.start(2)] + stretched + data[m.end(2):]
         return variant, "%r stretched to %d bytes" % (text[:20], len(stretched)), False
     if roll < 0.75:
         b = bytearray(data)
