@@ -130,6 +130,9 @@ class TGaeb90Bill : public TSourceNode {
     std::vector<std::u16string> Preamble;    // T1 lines
     std::vector<std::u16string> VendorLines; // 70-79 outside positions
     TGaeb90Entries Entries;                  // top level in file order
+    // The type of the last record read, T-block and 7x lines aside ("33" for a file whose
+    // writer ends it with its last lot instead of record 99).
+    std::u16string LastRecordType;
     // Record 99.
     bool HasEndRecord = false;
     std::optional<std::int64_t> NetCents;

@@ -155,6 +155,7 @@ void TGaeb90Parser::Read(const std::vector<TGaeb90Record>& records) {
         }
         // A numbered record ends a preamble whose T9 is missing.
         FInPreamble = false;
+        FBill.LastRecordType = type;
         if (type == u"00")
             ReadHeader(r);
         else if (type == u"01") {

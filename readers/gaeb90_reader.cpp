@@ -37,6 +37,11 @@ std::unique_ptr<TGaebDoc> ReadGaeb90Bytes(std::span<const std::uint8_t> bytes,
         msg += u"Die GAEB-90-Datei enthält keine lesbare Position und keinen LV-Bereich.";
         throw Error(msg);
     }
+    // Writers end a file with record 99, or, one that writes none, with the end of its last lot
+    // (33). A file that stops before was cut short: printed, it would lack positions and
+    // totals without a word.
+    if (!bill->HasEndRecord && bill->LastRecordType != u"33")
+        throw Error(u"Die Datei ist unvollständig (Satzart 99 fehlt am Ende).");
     if (bill->Phase.empty()) bill->Phase = PhaseFromName(fileName);
     std::unique_ptr<TGaebDoc> doc = BuildGaeb90Document(*bill);
     doc->SourceTree = std::move(bill);

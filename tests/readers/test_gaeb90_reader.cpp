@@ -5,6 +5,7 @@
 #include "model/errors.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
+#include "platform/file_io.h"
 #include "readers/gaeb90_reader.h"
 #include "readers/gaeb90_text.h"
 #include "readers/load_document.h"
@@ -444,8 +445,8 @@ TEST(Gaeb90Reader, DamagedFilesAreReadAsFarAsTheyGo) {
         {"no final line end", Join(SmallBill(), "\r\n").substr(0, 14 * 82 - 2), full, ""},
         {"blank lines between", Join(SmallBill(), "\r\n\r\n   \n"), full, ""},
         {"Ctrl-Z at the end", Join(SmallBill(), "\r\n") + "\x1A", full, ""},
-        {"Ctrl-Z stops reading", Join(with([](auto& l) { l.insert(l.begin() + 9, "\x1A"); }), "\n"),
-         "01 Rohbau; 01.01 Ausbau; 01.01.0010 Putz ausbessern 2500", ""},
+        {"Ctrl-Z after record 99", Join(with([](auto& l) { l.push_back("\x1A"); }), "\n"), full,
+         ""},
         {"trailing blanks and running numbers stripped",
          Join(with([](auto& l) {
                   for (auto& s : l)
@@ -477,7 +478,6 @@ TEST(Gaeb90Reader, DamagedFilesAreReadAsFarAsTheyGo) {
         {"no record 00", Join(with([](auto& l) { l.erase(l.begin()); }), "\n"),
          "01 Rohbau; 0101 Ausbau; 01010010 Putz ausbessern 2500; 01010020 Fenster setzen 1000",
          "Zeile 2: Satzart 00 fehlt, die OZ werden an Leerzeichen getrennt"},
-        {"no record 99", Join(with([](auto& l) { l.pop_back(); }), "\n"), full, ""},
         {"unknown record types",
          Join(with([](auto& l) {
                   l.insert(l.begin() + 7, "55 Unbekannt" + std::string(68, ' '));
@@ -521,6 +521,43 @@ TEST(Gaeb90Reader, DamagedFilesAreReadAsFarAsTheyGo) {
             EXPECT_TRUE(problems.empty()) << problems.front();
         } else {
             EXPECT_EQ(problems.empty() ? "" : problems.front(), c.firstProblem);
+        }
+    }
+}
+
+// Every writer ends a file with record 99, or one that writes none with the end of its last lot
+// (33): a file that stops before either was cut short, wherever the cut falls, and converting
+// it would drop positions and totals without a word.
+TEST(Gaeb90Reader, FilesCutShortAreRefused) {
+    const std::string bill = Join(SmallBill(), "\r\n");
+    const std::vector<std::uint8_t> lotBytes =
+        platform::ReadFileDenyWriters(Fixture("turnhalle_los.d83"));
+    const std::string lot(lotBytes.begin(), lotBytes.end());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"no record 99", Join(SmallBill(), "\n").substr(0, 13 * 81)},
+        {"Ctrl-Z before record 99",
+         [] {
+             auto lines = SmallBill();
+             lines.insert(lines.begin() + 9, "\x1A");
+             return Join(lines, "\n");
+         }()},
+        {"lot without its end (33)", lot.substr(0, lot.rfind("33 1"))},
+    };
+    // Cut after every line from the first area on but the last, and in the middle of each
+    // (before, the file holds nothing to print and is refused for that).
+    for (std::size_t end = 3 * 82; end < bill.size() - 82; end += 41)
+        cases.push_back({"cut", bill.substr(0, end)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.bytes.size()));
+        try {
+            Read(c.bytes);
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Die Datei ist unvollständig (Satzart 99 fehlt am Ende).");
         }
     }
 }
@@ -581,7 +618,7 @@ TEST(Gaeb90Reader, CharacterSetOfTheFile) {
         const std::string bill = c.text.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
         std::string body = c.text.starts_with("\xEF\xBB\xBF") ? c.text.substr(3) : c.text;
         const std::string bytes =
-            bill + "00" + std::string(78, ' ') + "\n1101       N\n12" + body + "\n";
+            bill + "00" + std::string(78, ' ') + "\n1101       N\n12" + body + "\n3101\n99\n";
         auto doc = Read(bytes);
         EXPECT_EQ(BillOf(*doc).CharSet, c.charSet);
         const std::string title = ToUtf8(doc->Items.at(0)->Kurztext);
