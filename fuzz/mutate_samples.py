@@ -3,7 +3,7 @@
 
     fuzz/mutate_samples.py TEMBRIX SAMPLES_DIR [--count N] [--seed S] [--jobs J] [--keep DIR]
 
-Each variant is a copy of one sample, cut short, with bits flipped, with a quantity or
+Each variant is a copy of one sample (GAEB DA XML, GAEB 2000 or GAEB 90), cut short, with bits flipped, with a quantity or
 price made huge, not-a-number or infinite, or with one text or number stretched to hundreds of
 thousands of characters (work that grows faster than the input shows there as a stall). Every run must end in an "OK" line with a PDF that
 passes `qpdf --check`, or in a "FEHLER" line; a sanitizer report, another exit code, a stall
@@ -42,15 +42,23 @@ def kind_of(data):
         return "p2000"
     if head.startswith(b"<?xml") or b"<GAEB" in data[:4096]:
         return "xml"
+    # GAEB 90: lines of 80 columns, the first a header (00) or the start of a preamble (T0).
+    if re.match(rb"(00|T0).{70,78}\d{6}\r?\n", head):
+        return "gaeb90"
     return "other"
 
 
 def essential_end(data, kind):
-    """Bytes a copy must keep to be complete: up to the last closing block or root tag."""
+    """Bytes a copy must keep to be complete: up to the last closing block or root tag, or
+    the type of GAEB 90's end record (99), or of the end of its last lot (33) in a file
+    without one."""
     if kind == "p2000":
         return data.rfind(b"#end[")
     if kind == "xml":
         return data.rfind(b"</")
+    if kind == "gaeb90":
+        end = max(data.rfind(b"\n99"), data.rfind(b"\n33"))
+        return end + 3 if end >= 0 else -1
     return -1
 
 
@@ -138,7 +146,7 @@ def main():
             if kind != "other" and data:
                 samples.append((p, data, kind))
     if not samples:
-        sys.exit("no GAEB 2000 or GAEB DA XML samples in " + args.samples)
+        sys.exit("no bills (GAEB DA XML, GAEB 2000, GAEB 90) in " + args.samples)
     rng = random.Random(args.seed)
     work = pathlib.Path(args.keep or tempfile.mkdtemp(prefix="varnet_mutants_"))
     work.mkdir(parents=True, exist_ok=True)
