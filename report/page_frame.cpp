@@ -30,23 +30,18 @@ std::u16string TodayDDMMYYYY() {
 
 void TLayoutEngine::DrawPageHeader() {
     TPdfDocument& pdf = *FPdf;
-    const TGaebDoc& doc = *FFacts->Doc;
-    const std::u16string& left = doc.PrjBez.empty() ? doc.PrjName : doc.PrjBez;
-    pdf.TextOut(45, 30, TPdfDocument::FitText(left, pfBold, 9, 240), pfBold, 9, 0);
-    std::u16string right = doc.LVBez;
-    if (!doc.LVName.empty())
-        right = u"LV " + doc.LVName + (doc.LVBez.empty() ? u"" : u" \u2013 " + doc.LVBez);
-    pdf.TextRight(550, 30, TPdfDocument::FitText(right, pfBold, 9, 250), pfBold, 9, 0);
-    pdf.TextOut(45, 41, FFacts->DPText, pfRegular, 7.5f, 0.4f);
-    if (!doc.LVDatum.empty())
-        pdf.TextRight(550, 41, u"Stand: " + doc.LVDatum, pfRegular, 7.5f, 0.4f);
+    const TReportFacts::TPageHead& head = FFacts->PageHead;
+    pdf.TextOut(45, 30, head.Project, pfBold, 9, 0);
+    pdf.TextRight(550, 30, head.Bill, pfBold, 9, 0);
+    pdf.TextOut(45, 41, head.Phase, pfRegular, 7.5f, 0.4f);
+    if (!head.Date.empty()) pdf.TextRight(550, 41, head.Date, pfRegular, 7.5f, 0.4f);
     pdf.Line(45, 46, 550, 46, 0.8f, 0);
     pdf.TextOut(45, 59, u"OZ", pfBold, 7.5f, 0.3f);
     pdf.TextOut(100, 59, u"Leistungsbeschreibung", pfBold, 7.5f, 0.3f);
     pdf.TextRight(352, 59, u"Menge", pfBold, 7.5f, 0.3f);
     pdf.TextOut(358, 59, u"ME", pfBold, 7.5f, 0.3f);
-    pdf.TextRight(455, 59, u"EP [" + FFacts->Cur + u"]", pfBold, 7.5f, 0.3f);
-    pdf.TextRight(550, 59, u"GP [" + FFacts->Cur + u"]", pfBold, 7.5f, 0.3f);
+    pdf.TextRight(455, 59, head.UnitPrice, pfBold, 7.5f, 0.3f);
+    pdf.TextRight(550, 59, head.TotalPrice, pfBold, 7.5f, 0.3f);
     pdf.Line(45, 63, 550, 63, 0.3f, 0.5f);
 }
 

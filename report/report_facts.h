@@ -19,6 +19,14 @@ struct TReportFacts {
     bool FormMode = false;
     std::u16string Cur;    // currency of the column heads
     std::u16string DPText; // phase name with its DA number
+    // What the head of every page says, each text shortened once to its room: a bill may hold
+    // a name or currency of any length, and its pages must not each measure it again.
+    struct TPageHead {
+        std::u16string Project, Bill; // top left and right
+        std::u16string Phase, Date;   // below them
+        std::u16string UnitPrice, TotalPrice;
+    };
+    TPageHead PageHead;
     // The footer date as "dd.mm.yyyy"; empty means today's local date.
     std::u16string FooterDate;
 };

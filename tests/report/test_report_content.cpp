@@ -88,6 +88,44 @@ TEST(ReportCreation, PricesFormModeCurrencyAndPhaseText) {
     }
 }
 
+// The head of a page says what the bill says, shortened to its room: a currency, date or name of
+// any length stays in its column (and is measured once, not on every page).
+TEST(ReportCreation, PageHeadTextsStayInTheirRoom) {
+    const std::u16string huge(100000, u'\u20AC');
+    TGaebDoc doc;
+    doc.DP = u"83";
+    doc.PrjBez = u"Neubau";
+    doc.LVName = u"1";
+    doc.LVBez = u"Rohbau";
+    doc.LVDatum = u"01.02.2026";
+    doc.Waehrung = u"EUR";
+    AddPosition(doc, u"1", u"Pos", 1, u"St");
+    TReport plain(doc, u"a.x83", false);
+    const TReportFacts::TPageHead& head = plain.Facts().PageHead;
+    EXPECT_EQ(head.Project, u"Neubau");
+    EXPECT_EQ(head.Bill, u"LV 1 \u2013 Rohbau");
+    EXPECT_EQ(head.Phase, u"Angebotsaufforderung (DA 83)");
+    EXPECT_EQ(head.Date, u"Stand: 01.02.2026");
+    EXPECT_EQ(head.UnitPrice, u"EP [EUR]");
+    EXPECT_EQ(head.TotalPrice, u"GP [EUR]");
+
+    doc.PrjBez = doc.LVBez = doc.LVDatum = doc.Waehrung = doc.DP = huge;
+    TReport longTexts(doc, u"a.x83", false);
+    const TReportFacts::TPageHead& cut = longTexts.Facts().PageHead;
+    const struct {
+        const std::u16string& text;
+        TPdfFont font;
+        float size, room;
+    } fitted[] = {{cut.Project, pfBold, 9, 240},     {cut.Bill, pfBold, 9, 250},
+                  {cut.Phase, pfRegular, 7.5f, 250}, {cut.Date, pfRegular, 7.5f, 245},
+                  {cut.UnitPrice, pfBold, 7.5f, 60}, {cut.TotalPrice, pfBold, 7.5f, 90}};
+    for (const auto& f : fitted) {
+        EXPECT_EQ(f.text.back(), u'\u2026');
+        EXPECT_LE(TPdfDocument::TextWidth(f.text, f.font, f.size), f.room);
+    }
+    EXPECT_TRUE(cut.UnitPrice.starts_with(u"EP [\u20AC"));
+}
+
 class ContentTest : public ::testing::Test {
   protected:
     TGaebDoc doc;
