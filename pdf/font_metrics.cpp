@@ -27,9 +27,9 @@ int GlyphWidth(std::uint8_t byte, TPdfFont font) {
     return table[static_cast<std::size_t>(byte - helvetica::kFirstByte)];
 }
 
-std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font) {
+std::int64_t TextWidthUnits(std::u16string_view s, TPdfFont font, std::int64_t stopAbove) {
     std::int64_t sum = 0;
-    for (std::size_t i = 0; i < s.size();) {
+    for (std::size_t i = 0; i < s.size() && sum <= stopAbove;) {
         const char16_t c = s[i];
         // Latin-1 needs no search, and long texts are mostly Latin-1; the fallback fonts are
         // read only when a text needs them.
@@ -50,15 +50,16 @@ float WidthOfUnits(std::int64_t units, float size) {
     return static_cast<float>(static_cast<double>(units) * static_cast<double>(size) / 1000.0);
 }
 
-std::vector<std::int64_t> PrefixWidthUnits(std::u16string_view s, TPdfFont font) {
-    std::vector<std::int64_t> widths(s.size() + 1, 0);
+std::vector<std::int64_t> PrefixWidthUnits(std::u16string_view s, TPdfFont font,
+                                           std::int64_t stopAbove) {
+    std::vector<std::int64_t> widths{0};
     // Widths add up character by character, as TextWidthUnits reads them; only a prefix that
     // ends inside a surrogate pair measures its half on its own.
-    for (std::size_t at = 0; at < s.size();) {
+    for (std::size_t at = 0; at < s.size() && widths.back() <= stopAbove;) {
         std::size_t next = at;
         NextChar(s, next);
         for (std::size_t k = at + 1; k <= next; ++k)
-            widths[k] = widths[at] + TextWidthUnits(s.substr(at, k - at), font);
+            widths.push_back(widths[at] + TextWidthUnits(s.substr(at, k - at), font));
         at = next;
     }
     return widths;

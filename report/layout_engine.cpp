@@ -171,18 +171,24 @@ constexpr float kOZMinSize = 7;
 
 // Two lines of an OZ sit this far apart, in multiples of their size.
 constexpr float kOZLineSpacing = 1.05f;
+// Twice the width, in font units, that fits the room at the smallest size: an OZ wider than
+// this goes onto two lines at that size whatever its length, so it is measured no further.
+// Every position under an area repeats the area's number, which may be as long as a damaged
+// file makes it.
+constexpr std::int64_t kOZMeasureLimit = static_cast<std::int64_t>(2 * kOZRoom * 1000 / kOZMinSize);
 
 // Where a long OZ breaks: after the last separator that leaves a first line fitting at the
 // smallest size; a number without separators breaks where the room ends.
 std::size_t OZBreak(std::u16string_view oz, TPdfFont font) {
-    // Measured once: measuring each prefix anew made a number of a few hundred thousand
-    // characters (no bill has one, a damaged file may) take minutes.
-    const std::vector<std::int64_t> prefix = PrefixWidthUnits(oz, font);
+    // Measured once and only as far as the room goes: measuring each prefix anew made a
+    // number of a few hundred thousand characters (no bill has one, a damaged file may) take
+    // minutes. Prefixes past the list are wider than the room.
+    const std::vector<std::int64_t> prefix = PrefixWidthUnits(oz, font, kOZMeasureLimit);
     const auto fitsRoom = [&](std::size_t length) {
-        return WidthOfUnits(prefix[length], kOZMinSize) <= kOZRoom;
+        return length < prefix.size() && WidthOfUnits(prefix[length], kOZMinSize) <= kOZRoom;
     };
     std::size_t best = 0;
-    for (std::size_t i = 1; i < oz.size(); ++i) {
+    for (std::size_t i = 1; i < std::min(oz.size(), prefix.size()); ++i) {
         const char16_t c = oz[i - 1];
         if ((c == u'.' || c == u' ' || c == u'-' || c == u'/') && fitsRoom(i)) best = i;
     }
@@ -213,14 +219,16 @@ TRunStyle Union(TRunStyle a, TRunStyle b) {
 
 TOZSetting SetOZ(std::u16string_view oz, TPdfFont font, float size) {
     if (oz.empty()) return {};
-    const float w = TPdfDocument::TextWidth(oz, font, size);
+    const auto width = [&](std::u16string_view s) {
+        return WidthOfUnits(TextWidthUnits(s, font, kOZMeasureLimit), size);
+    };
+    const float w = width(oz);
     if (w <= kOZRoom) return {size, std::u16string(oz), {}};
     if (const float smaller = size * kOZRoom / w; smaller >= kOZMinSize)
         return {smaller, TPdfDocument::FitText(oz, font, smaller, kOZRoom), {}};
     const std::size_t cut = OZBreak(oz, font);
     const std::u16string_view first = oz.substr(0, cut), second = oz.substr(cut);
-    const float wide = std::max(TPdfDocument::TextWidth(first, font, size),
-                                TPdfDocument::TextWidth(second, font, size));
+    const float wide = std::max(width(first), width(second));
     const float two = std::clamp(size * kOZRoom / wide, kOZMinSize, size);
     return {two, TPdfDocument::FitText(first, font, two, kOZRoom),
             TPdfDocument::FitText(second, font, two, kOZRoom)};

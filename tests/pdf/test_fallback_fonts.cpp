@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +105,20 @@ TEST_F(FallbackFontsTest, PrefixWidthsAreTheWidthsOfThePrefixes) {
     ASSERT_EQ(prefix.size(), s.size() + 1);
     for (std::size_t k = 0; k <= s.size(); ++k)
         EXPECT_EQ(prefix[k], TextWidthUnits(s.substr(0, k), pfBold)) << "prefix " << k;
+    // Measured only as far as a limit: the list ends after the first character past it, and
+    // a text's width is known to lie past it, not how far.
+    const struct {
+        std::int64_t limit;
+        std::size_t ends; // the prefix that ends the list
+    } limits[] = {{0, 1}, {prefix[3], 4}, {prefix[3] + 1, 4}, {prefix[9], 11} /* a pair */};
+    for (const auto& l : limits) {
+        SCOPED_TRACE(l.limit);
+        const std::vector<std::int64_t> some = PrefixWidthUnits(s, pfBold, l.limit);
+        ASSERT_EQ(some.size(), l.ends + 1);
+        EXPECT_GT(some.back(), l.limit);
+        EXPECT_TRUE(std::equal(some.begin(), some.end(), prefix.begin()));
+        EXPECT_EQ(TextWidthUnits(s, pfBold, l.limit), some.back());
+    }
 }
 
 TEST_F(FallbackFontsTest, TextIsSplitIntoRunsPerFont) {

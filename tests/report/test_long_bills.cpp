@@ -153,6 +153,16 @@ TEST(OZSetting, LongNumbersShrinkToSevenPointsThenTakeTwoLines) {
     const TOZSetting cut = SetOZ(std::u16string(60, u'9'), pfBold, 9);
     EXPECT_EQ(cut.Size, 7.0f);
     EXPECT_EQ(cut.Second.back(), u'\u2026');
+    // A number no bill has, as a damaged file may hold it (every position under an area
+    // repeats the area's number): set as any too long one, measured only as far as the room.
+    std::u16string huge;
+    for (int i = 0; i < 500000; ++i)
+        huge += u"01.";
+    const TOZSetting hugeSet = SetOZ(huge, pfBold, 9);
+    EXPECT_EQ(hugeSet.Size, 7.0f);
+    EXPECT_EQ(hugeSet.First, u"01.01.01.01.01.01.01.01.01.01.01.");
+    EXPECT_EQ(hugeSet.Second.substr(0, 6), u"01.01.");
+    EXPECT_EQ(hugeSet.Second.back(), u'\u2026');
 }
 
 TEST_F(LongBillTest, NoTextOfAReportIsSetBelowSevenPoints) {
