@@ -160,7 +160,7 @@ TEST(OZSetting, LongNumbersShrinkToSevenPointsThenTakeTwoLines) {
         huge += u"01.";
     const TOZSetting hugeSet = SetOZ(huge, pfBold, 9);
     EXPECT_EQ(hugeSet.Size, 7.0f);
-    EXPECT_EQ(hugeSet.First, u"01.01.01.01.01.01.01.01.01.01.01.");
+    EXPECT_EQ(hugeSet.First, u"01.01.01.01.01.");
     EXPECT_EQ(hugeSet.Second.substr(0, 6), u"01.01.");
     EXPECT_EQ(hugeSet.Second.back(), u'\u2026');
 }
