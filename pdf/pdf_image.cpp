@@ -23,8 +23,37 @@ int Be16(std::span<const std::uint8_t> d, std::size_t off) {
     return (d[off] << 8) | d[off + 1];
 }
 
-// Whether the segments and scans run up to the end-of-image marker. A picture cut short in
-// transfer would be embedded with part of it missing and make viewers complain.
+// Whether the Huffman tables of a DHT segment (its bytes after the length) can be decoded: a
+// known class and slot, at most 256 codes, and code lengths that fit into their bits. Viewers
+// refuse to draw a picture with a table that breaks these rules.
+bool HuffmanTablesDecode(std::span<const std::uint8_t> segment) {
+    std::size_t off = 0;
+    while (off < segment.size()) {
+        if (off + 17 > segment.size()) return false;
+        const std::uint8_t kind = segment[off];
+        if ((kind >> 4) > 1 || (kind & 0x0F) > 3) return false;
+        std::size_t count = 0;
+        std::uint32_t code = 0;
+        for (int bits = 1; bits <= 16; ++bits) {
+            const std::uint8_t n = segment[off + static_cast<std::size_t>(bits)];
+            count += n;
+            code += n;
+            if (code >= (1u << bits)) return false; // no code may be all ones
+            code <<= 1;
+        }
+        if (count > 256 || off + 17 + count > segment.size()) return false;
+        // A DC table codes bit counts of differences, which never exceed 15.
+        if ((kind >> 4) == 0)
+            for (std::size_t i = 0; i < count; ++i)
+                if (segment[off + 17 + i] > 15) return false;
+        off += 17 + count;
+    }
+    return true;
+}
+
+// Whether the segments and scans run up to the end-of-image marker, with Huffman tables that
+// decode. A picture cut short in transfer, or damaged, would be embedded as it is and make
+// viewers complain.
 bool JpegReachesItsEnd(std::span<const std::uint8_t> d) {
     const std::size_t n = d.size();
     std::size_t off = 2;
@@ -41,7 +70,11 @@ bool JpegReachesItsEnd(std::span<const std::uint8_t> d) {
             continue;
         }
         if (off + 3 >= n) return false;
-        off += 2 + static_cast<std::size_t>(Be16(d, off + 2));
+        const auto length = static_cast<std::size_t>(Be16(d, off + 2));
+        if (m == 0xC4 && (length < 2 || off + 2 + length > n ||
+                          !HuffmanTablesDecode(d.subspan(off + 4, length - 2))))
+            return false;
+        off += 2 + length;
         if (m != 0xDA) continue;
         // Coded data runs up to the next marker other than a stuffed zero, a restart marker
         // or fill bytes.

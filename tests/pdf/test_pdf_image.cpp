@@ -130,6 +130,17 @@ std::vector<std::uint8_t> WithoutEnd(std::vector<std::uint8_t> jpeg) {
     jpeg.resize(jpeg.size() - 2);
     return jpeg;
 }
+// A DHT segment holding one table: its class and slot, the number of codes of each length from
+// 1 to 16 bits, and the symbols.
+std::vector<std::uint8_t> Dht(std::uint8_t kind, std::vector<std::uint8_t> counts,
+                              std::vector<std::uint8_t> symbols) {
+    counts.resize(16, 0);
+    const auto length = static_cast<std::uint8_t>(2 + 1 + 16 + symbols.size());
+    std::vector<std::uint8_t> b = {0xFF, 0xC4, 0, length, kind};
+    b.insert(b.end(), counts.begin(), counts.end());
+    b.insert(b.end(), symbols.begin(), symbols.end());
+    return b;
+}
 const std::vector<std::uint8_t> kScan = {0xFF, 0xDA, 0,    8,    1,    1,    0,    0,    63,  0,
                                          0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD3, 0x56, 0xFF, 0xFF};
 
@@ -144,8 +155,24 @@ TEST(AddImage, JpegFrameHeaderWalk) {
         {"baseline RGB", Jpeg({kApp0, Sof(0xC0, 30, 40, 3)}), 0, 40, 30, "/DeviceRGB"},
         {"progressive grey", Jpeg({kApp0, Sof(0xC2, 300, 2, 1)}), 0, 2, 300, "/DeviceGray"},
         {"fill bytes, restart marker and a huffman table before the frame",
-         Jpeg({{0xFF, 0xFF, 0xFF}, {0xFF, 0xD0}, {0xFF, 0xC4, 0, 4, 0, 0}, Sof(0xC1, 1, 1, 3)}), 0,
-         1, 1, "/DeviceRGB"},
+         Jpeg({{0xFF, 0xFF, 0xFF}, {0xFF, 0xD0}, Dht(0x00, {1}, {0}), Sof(0xC1, 1, 1, 3)}), 0, 1, 1,
+         "/DeviceRGB"},
+        {"huffman tables of every kind and length",
+         Jpeg({Sof(0xC0, 1, 1, 3),
+               Dht(0x13, {0, 2, 3}, {1, 2, 3, 4, 5}),
+               Dht(0x01, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {15}),
+               {0xFF, 0xC4, 0, 2}}),
+         0, 1, 1, "/DeviceRGB"},
+        // Tables a decoder rejects: the picture would not be drawn.
+        {"more codes than their lengths hold",
+         Jpeg({Dht(0x10, {3}, {1, 2, 3}), Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
+        {"a code of all ones", Jpeg({Dht(0x10, {2}, {1, 2}), Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
+        {"a DC symbol above 15", Jpeg({Dht(0x00, {1}, {16}), Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
+        {"an unknown table slot", Jpeg({Dht(0x04, {1}, {0}), Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
+        {"an unknown table class", Jpeg({Dht(0x20, {1}, {0}), Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
+        {"fewer symbols than codes", Jpeg({Dht(0x10, {0, 3}, {1}), Sof(0xC0, 1, 1, 3)}), -1, 0, 0,
+         ""},
+        {"counts cut short", Jpeg({{0xFF, 0xC4, 0, 4, 0, 0}, Sof(0xC0, 1, 1, 3)}), -1, 0, 0, ""},
         {"C8 is no frame", Jpeg({{0xFF, 0xC8, 0, 2}, Sof(0xC3, 7, 9, 1)}), 0, 9, 7, "/DeviceGray"},
         {"too short", {0xFF, 0xD8, 0xFF}, -1, 0, 0, ""},
         {"no SOI", {0xFF, 0xD9, 0xFF, 0xC0, 0, 17, 8, 0, 1, 0, 1, 3, 0}, -1, 0, 0, ""},
