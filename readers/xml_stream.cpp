@@ -6,9 +6,19 @@
 #include "readers/xml_input.h"
 
 #include <libxml/xmlerror.h>
+#include <libxml/xmlversion.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <new>
+#include <string_view>
+
+// The console's batch reads files on several threads at once: each stream sets its thread's
+// error handlers, which only a libxml2 with threads keeps per thread.
+#ifndef LIBXML_THREAD_ENABLED
+#error "libxml2 must be built with threads"
+#endif
 
 namespace varnet {
 
@@ -23,7 +33,48 @@ std::string Refusal(const std::string& name, const std::string& why, int line) {
     return msg;
 }
 
+// libxml2's messages end in a line break and some have one inside ("indicate encoding !" and
+// the bytes): a refusal is one line of the console's output.
+std::string OneLine(std::string_view message) {
+    std::string line;
+    for (const char c : message) {
+        if (c == '\n' || c == '\r') {
+            if (!line.empty() && line.back() != ' ') line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 } // namespace
+
+TXmlStream::TThreadErrorCapture::TThreadErrorCapture(TErrors& errors)
+    : FStructured(xmlStructuredError), FStructuredContext(xmlStructuredErrorContext),
+      FGeneric(xmlGenericError), FGenericContext(xmlGenericErrorContext) {
+    xmlSetStructuredErrorFunc(&errors, &TXmlStream::OnError);
+    xmlSetGenericErrorFunc(&errors, &TXmlStream::OnGenericError);
+}
+
+TXmlStream::TThreadErrorCapture::~TThreadErrorCapture() {
+    xmlSetStructuredErrorFunc(FStructuredContext, FStructured);
+    xmlSetGenericErrorFunc(FGenericContext, FGeneric);
+}
+
+// Messages passed without a level ("xmlParseChunk: encoder error") follow the structured
+// report of the same fault, so they serve only when nothing else was said.
+void TXmlStream::OnGenericError(void* user, const char* format, ...) {
+    auto* errors = static_cast<TErrors*>(user);
+    if (!errors || !format || !errors->FirstFatal.empty() || !errors->FirstError.empty()) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (written > 0) errors->FirstError = OneLine(text);
+}
 
 #if LIBXML_VERSION >= 21200
 void TXmlStream::OnError(void* user, const xmlError* err) {
@@ -32,9 +83,7 @@ void TXmlStream::OnError(void* user, xmlErrorPtr err) {
 #endif
     auto* errors = static_cast<TErrors*>(user);
     if (!errors || !err || !err->message) return;
-    std::string msg(err->message);
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' '))
-        msg.pop_back();
+    const std::string msg = OneLine(err->message);
     if (err->level == XML_ERR_FATAL && errors->FirstFatal.empty()) {
         errors->FirstFatal = msg;
         errors->FatalLine = err->line;
@@ -45,7 +94,7 @@ void TXmlStream::OnError(void* user, xmlErrorPtr err) {
 }
 
 TXmlStream::TXmlStream(std::span<const std::uint8_t> bytes, std::u16string_view fileName)
-    : FName(ToUtf8(fileName)) {
+    : FName(ToUtf8(fileName)), FCapture(FErrors) {
     // UTF-16 and UTF-32 are read as UTF-8, so the declared encoding no longer applies.
     int options = kParseOptions;
     FWide = WideXmlToUtf8(bytes);

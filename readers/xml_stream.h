@@ -58,10 +58,28 @@ class TXmlStream {
     struct TReaderFree {
         void operator()(xmlTextReader* r) const { xmlFreeTextReader(r); }
     };
+    // libxml2 reports some faults without the reader's context (bytes that the declared
+    // encoding cannot decode, for one) to the thread's own handlers, which print them to the
+    // console in English. While a stream lives, the thread's handlers collect them with the
+    // reader's own; they are the thread's again afterwards.
+    class TThreadErrorCapture {
+      public:
+        explicit TThreadErrorCapture(TErrors& errors);
+        ~TThreadErrorCapture();
+        TThreadErrorCapture(const TThreadErrorCapture&) = delete;
+        TThreadErrorCapture& operator=(const TThreadErrorCapture&) = delete;
+
+      private:
+        xmlStructuredErrorFunc FStructured;
+        void* FStructuredContext;
+        xmlGenericErrorFunc FGeneric;
+        void* FGenericContext;
+    };
 
     std::string FName;                // UTF-8, for messages
     std::optional<std::string> FWide; // the file as UTF-8 when it was UTF-16 or UTF-32
     TErrors FErrors;
+    TThreadErrorCapture FCapture; // before the reader, so that it outlives it
     std::unique_ptr<xmlTextReader, TReaderFree> FReader;
     TEntityExpander FEntities;
 
@@ -78,6 +96,7 @@ class TXmlStream {
 #else
     static void OnError(void* user, xmlErrorPtr err);
 #endif
+    static void OnGenericError(void* user, const char* format, ...);
 };
 
 template <class TVisit> void TXmlStream::ForEachChild(TVisit&& visit) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <libxml/globals.h>
 #include <libxml/tree.h>
 
 #include <string>
@@ -285,6 +286,48 @@ TEST(XmlLoader, RefusesXmlThatIsNotWellFormed) {
     EXPECT_THROW(LoadString("<GAEB/><GAEB/>"), Error);
     EXPECT_THROW(LoadString("<GAEB/>\n<!-- offen"), Error);
     EXPECT_THROW(LoadString("<?xml version=\"1.0\" encoding=\"no-such-enc\"?><GAEB/>"), Error);
+}
+
+// Bytes the declared encoding cannot decode: libxml2 reports some of these faults outside the
+// reader, where they would go to the console in English and leave the refusal without a reason.
+TEST(XmlLoader, UndecodableBytesAreRefusedInOneLineWithNothingOnTheConsole) {
+    struct TCase {
+        const char* what;
+        std::string xml;
+        const char* parserWords;
+    };
+    const std::string item = "<GAEB><Award><DP>83</DP><BoQ><BoQBody><Itemlist><Item ID=\"a\">"
+                             "<Description><CompleteText><OutlineText><OutlTxt><TextOutlTxt>"
+                             "<p><span>A\xA5"
+                             "B</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText>"
+                             "</Description></Item></Itemlist></BoQBody></BoQ></Award></GAEB>";
+    const TCase cases[] = {
+        // 0xA5 is unassigned in ISO 8859-3: the decoder itself refuses it.
+        {"ISO 8859-3", "<?xml version=\"1.0\" encoding=\"ISO-8859-3\"?>\n" + item,
+         "input conversion failed"},
+        // libxml2's message for this one has a line break of its own before the bytes.
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + item, "Bytes: 0xA5"},
+    };
+    const xmlGenericErrorFunc genericBefore = xmlGenericError;
+    const xmlStructuredErrorFunc structuredBefore = xmlStructuredError;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        std::string msg;
+        try {
+            LoadString(c.xml);
+        } catch (const Error& e) {
+            msg = e.what();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(msg.starts_with("Die XML-Datei ist unvollständig oder beschädigt")) << msg;
+        EXPECT_NE(msg.find("Meldung des XML-Parsers: "), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.parserWords), std::string::npos) << msg;
+        EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
+    }
+    // The thread's own handlers are back once the file is read.
+    EXPECT_EQ(xmlGenericError, genericBefore);
+    EXPECT_EQ(xmlStructuredError, structuredBefore);
 }
 
 TEST(XmlLoader, MissingFileGivesThePlatformMessage) {
