@@ -1,6 +1,7 @@
 #include "console/tembrix_app.h"
 
 #include "console/ordered_batch.h"
+#include "model/bill_numbers.h"
 #include "model/errors.h"
 #include "model/text_util.h"
 #include "platform/console.h"
@@ -348,6 +349,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
 #ifdef VARNET_WITH_BID
     if (!readFailure && IsPdf(bytes)) return MakeBidFrom(fileName, bytes, out, err);
 #endif
+    std::size_t notes = 0;
     const std::string message = FailureOf([&] {
         // Freed with the document at the end of this block, before any line is written.
         std::vector<std::uint8_t> source = std::move(bytes);
@@ -365,12 +367,18 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
         // Printing never looks at the record tree the bill was read from.
         doc->ReleaseSourceTree();
         ExportReport(*doc, target, name, formular, std::move(source), helperThreads);
+        notes = ReadingNotes(*doc).size();
     });
     if (!message.empty()) {
         ReportFailure(name, message, err);
         return false;
     }
-    out << "OK     " << ToUtf8(name) << "  ->  " << ToUtf8(target) << "\n" << std::flush;
+    out << "OK     " << ToUtf8(name) << "  ->  " << ToUtf8(target);
+    // What the file holds and the PDF does not show as written is listed at the PDF's end.
+    if (notes > 0)
+        out << "  (" << notes << (notes == 1 ? " Hinweis" : " Hinweise")
+            << " zum Einlesen am Ende der PDF-Datei)";
+    out << "\n" << std::flush;
     return true;
 }
 

@@ -50,6 +50,20 @@ std::u16string Label(const TGaebItem& item) {
     return label;
 }
 
+// "Menge „1,5“": the field and its text as written, a long text cut short, since the note is
+// there to find the place in the file, not to print what is no number at length.
+std::u16string UnreadAmount(std::u16string_view field, std::u16string_view text) {
+    constexpr std::size_t kShownChars = 40;
+    std::u16string shown(Trim(text));
+    if (shown.size() > kShownChars) {
+        shown.resize(kShownChars);
+        // A character outside the 16-bit range is not cut in two.
+        if (shown.back() >= 0xD800 && shown.back() <= 0xDBFF) shown.pop_back();
+        shown += u"\u2026";
+    }
+    return std::u16string(field) + u" \u201E" + shown + u"\u201C";
+}
+
 // A computed value for a message: with cents while they are exact, else rounded to the
 // significant digits a double holds.
 std::u16string ValueText(double value) {
@@ -90,7 +104,7 @@ void CheckTotals(const TGaebItem& item) {
 } // namespace
 
 bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_view field,
-                    const TGaebItem& position, double& value) {
+                    TGaebItem& position, double& value) {
     const bool read =
         mark == dmComma ? TryParseCommaNumber(text, value) : TryParsePointNumber(text, value);
     const std::u16string written = u"\"" + std::u16string(Trim(text)) + u"\"";
@@ -98,10 +112,31 @@ bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_
         if (SpellsUnholdableNumber(text))
             throw Error(Label(position) + u": " + std::u16string(field) + u" " + written +
                         u" ist keine darstellbare Zahl.");
+        if (!Trim(text).empty()) position.UnreadAmounts.push_back(UnreadAmount(field, text));
         return false;
     }
     if (!(std::fabs(value) < kBillAmountLimit)) ThrowTooLarge(Label(position), field, written);
     return true;
+}
+
+namespace {
+
+void AddUnreadAmounts(const std::vector<std::unique_ptr<TGaebItem>>& list,
+                      std::vector<std::u16string>& notes) {
+    for (const auto& item : list) {
+        for (const std::u16string& amount : item->UnreadAmounts)
+            notes.push_back(Label(*item) + u": " + amount +
+                            u" ist keine Zahl und wird \u00FCbergangen.");
+        AddUnreadAmounts(item->Children, notes);
+    }
+}
+
+} // namespace
+
+std::vector<std::u16string> ReadingNotes(const TGaebDoc& doc) {
+    std::vector<std::u16string> notes = doc.SkippedInFile;
+    AddUnreadAmounts(doc.Items, notes);
+    return notes;
 }
 
 void CheckBillTotals(const TGaebDoc& doc) {

@@ -6,7 +6,9 @@
 
 #include "model/gaeb_doc.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnet {
 
@@ -17,10 +19,15 @@ enum class TDecimalMark : std::uint8_t { dmComma, dmPoint };
 using enum TDecimalMark;
 
 // Reads a quantity, price or total as written in the file: false (value 0) when the text is
-// empty or not a number, as before. Throws varnet::Error naming the position, the field and
-// the text when the text is a number out of range, infinite or "not a number".
+// empty or not a number; a text that is no number is noted in the position's UnreadAmounts.
+// Throws varnet::Error naming the position, the field and the text when the text is a number
+// out of range, infinite or "not a number".
 bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_view field,
-                    const TGaebItem& position, double& value);
+                    TGaebItem& position, double& value);
+
+// Everything the file holds that the print does not show as written, one sentence each: what
+// the reader passed over, then the positions' amounts that are no number, in bill order.
+std::vector<std::u16string> ReadingNotes(const TGaebDoc& doc);
 
 // Throws varnet::Error when a position total (quantity times unit price), an area sum or
 // the bill's total is out of range, naming the position or area and the value.

@@ -105,6 +105,10 @@ class TGaebItem {
     bool HasEP = false;
     double GP = 0;
     bool HasGP = false;
+    // Amounts the file gives in a form that is no number, as "Menge \u201E1,5\u201C" (a
+    // decimal comma where the format has a point): the position goes without them, and the
+    // print says so.
+    std::vector<std::u16string> UnreadAmounts;
     std::u16string Bedarf;
     std::u16string PosLabel;
     bool Excluded = false;
@@ -205,6 +209,9 @@ class TGaebDoc {
     std::vector<std::u16string> AGAdresse;
     TRichParas Vorbemerkungen;
     std::vector<std::unique_ptr<TGaebItem>> Items;
+    // What the reader passed over in the file, one sentence each in file order ("Zeile 214:
+    // Satzart 21 ohne OZ"); the positions' UnreadAmounts come on top, see ReadingNotes.
+    std::vector<std::u16string> SkippedInFile;
 
     // ---- Award data and the contractor's side ---------------------------------------------
     // Dates as day.month.year text; every field stays empty when the file holds nothing.

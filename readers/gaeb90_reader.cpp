@@ -4,6 +4,8 @@
 #include "model/text_util.h"
 #include "platform/file_io.h"
 
+#include <algorithm>
+
 namespace varnet {
 
 namespace {
@@ -44,6 +46,12 @@ std::unique_ptr<TGaebDoc> ReadGaeb90Bytes(std::span<const std::uint8_t> bytes,
         throw Error(u"Die Datei ist unvollständig (Satzart 99 fehlt am Ende).");
     if (bill->Phase.empty()) bill->Phase = PhaseFromName(fileName);
     std::unique_ptr<TGaebDoc> doc = BuildGaeb90Document(*bill);
+    // What was passed over goes into the print, in the order of the file's lines.
+    std::stable_sort(
+        bill->Problems.begin(), bill->Problems.end(),
+        [](const TGaeb90Problem& a, const TGaeb90Problem& b) { return a.Line < b.Line; });
+    for (const TGaeb90Problem& problem : bill->Problems)
+        doc->SkippedInFile.push_back(problem.Text + u".");
     doc->SourceTree = std::move(bill);
     return doc;
 }

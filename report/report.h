@@ -82,6 +82,8 @@ class TReport {
     void AddAreaSumLines(const TGaebItem& area, TLL sum, TLines& lines);
     void AddPricedTotals(TLines& lines);
     void DrawAmountChecks();
+    // The list of what the file holds and the print does not show as written.
+    void DrawReadingNotes();
     // The stored figure of what differs from the computed one, or nullptr.
     const TAmountCheck* FindCheck(std::u16string_view where, std::u16string_view what) const;
     static std::u16string FmtUnitPrice(double value);

@@ -1,10 +1,12 @@
 // What the report prints, in order: cover block, preliminary remarks, the item tree with its
-// sums and quantity lines, and the summary with totals and signature block.
+// sums and quantity lines, the summary with totals and signature block, and the notes on what
+// the file holds that the print does not show as written.
 
 #include "report/report.h"
 
 #include "report/report_format.h"
 
+#include "model/bill_numbers.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
 
@@ -326,7 +328,11 @@ void TReport::DrawSummary() {
     }
     FLayout.EmitBlock(lines, true);
     // A priced bill ends with its totals and the list of figures the file states otherwise.
-    if (FFacts.Prices) return DrawAmountChecks();
+    if (FFacts.Prices) {
+        DrawAmountChecks();
+        DrawReadingNotes();
+        return;
+    }
 
     if (FLayout.Y() + 90 > kBodyBottom) FLayout.NewPage();
     FLayout.MoveDown(60);
@@ -337,6 +343,22 @@ void TReport::DrawSummary() {
     FForm.DrawSignatureField(pdf, y);
     pdf.Line(320, y, 550, y, 0.5f, 0);
     pdf.TextOut(320, y + 10, u"Unterschrift / Firmenstempel des Bieters", pfRegular, 7.5f, 0.4f);
+    DrawReadingNotes();
+}
+
+void TReport::DrawReadingNotes() {
+    const std::vector<std::u16string> notes = ReadingNotes(Doc());
+    if (notes.empty()) return;
+    FLayout.MoveDown(20);
+    FLayout.AddHeading(u"", u"Hinweise zum Einlesen", 10.5f, 0);
+    TLines lines;
+    std::u16string pending;
+    FLayout.LayoutText(u"Die Datei enthält Folgendes, das dieser Druck nicht so zeigt, wie es "
+                       u"in der Datei steht:",
+                       TRunStyle{}, kTextX, kTextW, 9, lines, pending);
+    for (const std::u16string& note : notes)
+        FLayout.LayoutText(note, TRunStyle{}, kTextX, kTextW, 9, lines, pending);
+    FLayout.EmitBlock(lines, false);
 }
 
 void TReport::AddSummaryRows(const TItemList& list, int depth, TLines& lines) {

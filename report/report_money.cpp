@@ -43,6 +43,9 @@ void TReport::FillPositionMoney(const TGaebItem& item, TLL& qty) {
     const bool prices = FFacts.Prices;
     // "entfällt" first: it outweighs every other mark and must not be cut off.
     std::u16string label = item.NotApplicable ? u"entfällt" : u"";
+    // A figure the file gives as no number is named where it is missing.
+    for (const std::u16string& amount : item.UnreadAmounts)
+        AddLabel(label, amount + u" ist keine Zahl");
     AddLabel(label, item.Bedarf);
     AddLabel(label, item.PosLabel);
     if (item.HourlyWork) AddLabel(label, u"Stundenlohnarbeiten");

@@ -106,6 +106,20 @@ TEST(TembrixEndToEnd, PricedGaeb90Bill) {
     dir.Write("anders.d86", bill);
     ASSERT_EQ(test::RunTembrixBinary({"anders.d86"}, dir.Path).ExitCode, 0);
     ExpectAll(test::PdfText(dir.Path / "anders.pdf"), {"Rechenprüfung", "2.809,50", "2.809,20"});
+
+    // A copy with a record the reader passes over: the result line says where to find it.
+    bill = test::ReadText(dir.Path / "kita_auftrag.d86");
+    const auto second = bill.find('\n');
+    ASSERT_NE(second, std::string::npos);
+    bill.insert(second + 1, "XY" + std::string(78, ' ') + "\r\n");
+    dir.Write("uebergangen.d86", bill);
+    const auto skipped = test::RunTembrixBinary({"uebergangen.d86"}, dir.Path);
+    ASSERT_EQ(skipped.ExitCode, 0) << skipped.Err;
+    EXPECT_NE(skipped.Out.find("uebergangen.pdf  (1 Hinweis zum Einlesen am Ende der PDF-Datei)\n"),
+              std::string::npos)
+        << skipped.Out;
+    ExpectAll(test::PdfText(dir.Path / "uebergangen.pdf"),
+              {"Hinweise zum Einlesen", "Zeile 2: unbekannte Satzart „XY“ wird übergangen."});
 }
 
 TEST(TembrixEndToEnd, UnpricedXmlBill) {

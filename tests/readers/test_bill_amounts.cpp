@@ -1,7 +1,9 @@
 // Quantities, prices and totals beyond what any bill holds are refused while loading, by
 // both readers alike, with the position and the value in the message.
 
+#include "model/bill_numbers.h"
 #include "model/errors.h"
+#include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/load_document.h"
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace varnet;
 
@@ -107,6 +110,43 @@ TEST_F(BillAmounts, LargestAmountsLoadExactly) {
     const auto xml = LoadDocument(Write("ok.x83", XmlBill("pauschal", "999999999998.99")));
     EXPECT_FALSE(xml->Items[0]->Children[0]->HasMenge);
     EXPECT_DOUBLE_EQ(xml->Total(), 1.0);
+}
+
+// A quantity or price the file gives as no number leaves the position without it, but never
+// without a word: the position keeps the text for the print, and the reading notes name it.
+TEST_F(BillAmounts, AmountsThatAreNoNumberAreNotedForThePrint) {
+    const std::string longText(100, 'x');
+    const struct {
+        const char* Format;
+        std::string Qty, Price;
+        std::vector<std::string> Unread; // the position's UnreadAmounts
+    } cases[] = {
+        {"x83", "1,5", "10.00", {"Menge \u201E1,5\u201C"}}, // a decimal comma where XML has a point
+        {"x83", "1.5", "zehn", {"Einheitspreis \u201Ezehn\u201C"}},
+        {"x83", " 12 abc ", "x", {"Menge \u201E12 abc\u201C", "Einheitspreis \u201Ex\u201C"}},
+        {"x83", "  ", "", {}}, // nothing given is nothing lost
+        {"p83", "1,5", "1.234,50", {}},
+        {"p83", "psch", "1", {"Menge \u201Epsch\u201C"}},
+        {"p83", longText, "1", {"Menge \u201E" + longText.substr(0, 40) + "\u2026\u201C"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Format) + " " + c.Qty + " / " + c.Price);
+        const std::string name = "n" + std::to_string(n++) + "." + c.Format;
+        const auto doc =
+            LoadDocument(Write(name, c.Format == std::string("x83") ? XmlBill(c.Qty, c.Price)
+                                                                    : P2000Bill(c.Qty, c.Price)));
+        const TGaebItem& position = *doc->Items[0]->Children[0];
+        std::vector<std::string> unread;
+        for (const auto& amount : position.UnreadAmounts)
+            unread.push_back(ToUtf8(amount));
+        EXPECT_EQ(unread, c.Unread);
+        const auto notes = ReadingNotes(*doc);
+        ASSERT_EQ(notes.size(), c.Unread.size());
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            EXPECT_EQ(ToUtf8(notes[i]), "Position 01.0010: " + c.Unread[i] +
+                                            " ist keine Zahl und wird \u00FCbergangen.");
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -522,6 +523,12 @@ TEST(Gaeb90Reader, DamagedFilesAreReadAsFarAsTheyGo) {
         } else {
             EXPECT_EQ(problems.empty() ? "" : problems.front(), c.firstProblem);
         }
+        // What was passed over goes into the print, in the order of the file's lines.
+        const auto& found = BillOf(*doc).Problems;
+        EXPECT_TRUE(std::ranges::is_sorted(found, {}, &TGaeb90Problem::Line));
+        ASSERT_EQ(doc->SkippedInFile.size(), problems.size());
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            EXPECT_EQ(ToUtf8(doc->SkippedInFile[i]), problems[i] + ".");
     }
 }
 

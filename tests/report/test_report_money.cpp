@@ -119,5 +119,35 @@ TEST_F(MoneyTest, PricedBillWithARateShowsVatGrossAndTheChecksOfStoredFigures) {
     EXPECT_EQ(CountShown(pdf, u"205,52"), 2); // the list's two rows, position and area
 }
 
+// What the file holds and the print cannot show as written is named at the position and listed
+// at the end, on priced bills and forms alike; a bill without any has no such list.
+TEST_F(MoneyTest, ReadingNotesAreNamedAtThePositionAndListedAtTheEnd) {
+    TGaebItem& area = Area(u"01", u"Erdarbeiten");
+    TGaebItem& p = Priced(area, u"01.10", 12, 17.5);
+    Priced(area, u"01.20", 2, 3);
+    for (const bool priced : {true, false}) {
+        SCOPED_TRACE(priced ? "priced" : "form");
+        if (!priced) {
+            for (const auto& position : area.Children)
+                position->HasEP = false;
+        }
+        doc.SkippedInFile.clear();
+        p.UnreadAmounts.clear();
+        EXPECT_EQ(PageShowing(Run(!priced), u"Hinweise zum Einlesen"), -1);
+
+        doc.SkippedInFile = {u"Zeile 7: Menge ist keine Zahl: \u201E0000002,500\u201C."};
+        p.UnreadAmounts = {u"Einheitspreis \u201Eab 17,50\u201C"};
+        const TPdfDocument& pdf = Run(!priced);
+        const int end = PageShowing(pdf, u"Hinweise zum Einlesen");
+        EXPECT_EQ(end, pdf.PageCount() - 1);
+        EXPECT_EQ(PageShowing(pdf, u"Zeile 7: Menge ist keine Zahl: \u201E0000002,500\u201C."),
+                  end);
+        EXPECT_EQ(PageShowing(pdf, u"Position 01.10: Einheitspreis \u201Eab 17,50\u201C ist keine "
+                                   u"Zahl und wird \u00FCbergangen."),
+                  end);
+        EXPECT_EQ(PageShowing(pdf, u"Einheitspreis \u201Eab 17,50\u201C ist keine Zahl"), 0);
+    }
+}
+
 } // namespace
 } // namespace varnet
