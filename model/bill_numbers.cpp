@@ -50,20 +50,6 @@ std::u16string Label(const TGaebItem& item) {
     return label;
 }
 
-// "Menge „1,5“": the field and its text as written, a long text cut short, since the note is
-// there to find the place in the file, not to print what is no number at length.
-std::u16string UnreadAmount(std::u16string_view field, std::u16string_view text) {
-    constexpr std::size_t kShownChars = 40;
-    std::u16string shown(Trim(text));
-    if (shown.size() > kShownChars) {
-        shown.resize(kShownChars);
-        // A character outside the 16-bit range is not cut in two.
-        if (shown.back() >= 0xD800 && shown.back() <= 0xDBFF) shown.pop_back();
-        shown += u"\u2026";
-    }
-    return std::u16string(field) + u" \u201E" + shown + u"\u201C";
-}
-
 // A computed value for a message: with cents while they are exact, else rounded to the
 // significant digits a double holds.
 std::u16string ValueText(double value) {
@@ -103,6 +89,23 @@ void CheckTotals(const TGaebItem& item) {
 
 } // namespace
 
+// The note is there to find the place in the file, not to print what is no number at length.
+std::u16string UnreadAmount(std::u16string_view field, std::u16string_view text) {
+    constexpr std::size_t kShownChars = 40;
+    std::u16string shown(Trim(text));
+    if (shown.size() > kShownChars) {
+        shown.resize(kShownChars);
+        // A character outside the 16-bit range is not cut in two.
+        if (shown.back() >= 0xD800 && shown.back() <= 0xDBFF) shown.pop_back();
+        shown += u"\u2026";
+    }
+    return std::u16string(field) + u" \u201E" + shown + u"\u201C";
+}
+
+std::u16string UnreadAmountNote(std::u16string_view amount) {
+    return std::u16string(amount) + u" ist keine Zahl und wird \u00FCbergangen.";
+}
+
 bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_view field,
                     TGaebItem& position, double& value) {
     const bool read =
@@ -125,8 +128,7 @@ void AddUnreadAmounts(const std::vector<std::unique_ptr<TGaebItem>>& list,
                       std::vector<std::u16string>& notes) {
     for (const auto& item : list) {
         for (const std::u16string& amount : item->UnreadAmounts)
-            notes.push_back(Label(*item) + u": " + amount +
-                            u" ist keine Zahl und wird \u00FCbergangen.");
+            notes.push_back(Label(*item) + u": " + UnreadAmountNote(amount));
         AddUnreadAmounts(item->Children, notes);
     }
 }

@@ -25,6 +25,11 @@ using enum TDecimalMark;
 bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_view field,
                     TGaebItem& position, double& value);
 
+// "Menge „1,5“": the name of a figure and its text as the file gives it, a long text cut short.
+std::u16string UnreadAmount(std::u16string_view field, std::u16string_view text);
+// The sentence that says such a figure is left out.
+std::u16string UnreadAmountNote(std::u16string_view amount);
+
 // Everything the file holds that the print does not show as written, one sentence each: what
 // the reader passed over, then the positions' amounts that are no number, in bill order.
 std::vector<std::u16string> ReadingNotes(const TGaebDoc& doc);

@@ -1,16 +1,26 @@
 #include "readers/p2000_prices.h"
 
+#include "model/bill_numbers.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
+
+#include <string>
+#include <vector>
 
 namespace varnet {
 
 namespace {
 
-std::optional<double> Number(const TP2Node* node, std::u16string_view key) {
+// A figure of the file, none when it is missing; one that is no number is noted in `unread`
+// under the figure's German name.
+std::optional<double> Number(const TP2Node* node, std::u16string_view key,
+                             std::u16string_view field, std::vector<std::u16string>& unread) {
+    if (!node) return std::nullopt;
+    const std::u16string text = node->Val(key);
     double v = 0;
-    if (!node || !TryParseCommaNumber(node->Val(key), v)) return std::nullopt;
-    return v;
+    if (TryParseCommaNumber(text, v)) return v;
+    if (!Trim(text).empty()) unread.push_back(UnreadAmount(field, text));
+    return std::nullopt;
 }
 
 bool Flag(const TP2Node& node, std::u16string_view key) {
@@ -19,11 +29,11 @@ bool Flag(const TP2Node& node, std::u16string_view key) {
     return SameTextAscii(v, u"J") || SameTextAscii(v, u"Ja");
 }
 
-void ReadTotals(TStoredTotals& st, const TP2Node* node) {
-    st.Total = Number(node, u"Summe");
-    st.TotalAfterDiscount = Number(node, u"SummeNachNL");
-    st.VatPercent = Number(node, u"USt");
-    st.TotalGross = Number(node, u"SummeBrutto");
+void ReadTotals(TStoredTotals& st, const TP2Node* node, std::vector<std::u16string>& unread) {
+    st.Total = Number(node, u"Summe", u"Summe", unread);
+    st.TotalAfterDiscount = Number(node, u"SummeNachNL", u"Summe nach Nachlass", unread);
+    st.VatPercent = Number(node, u"USt", u"Umsatzsteuersatz", unread);
+    st.TotalGross = Number(node, u"SummeBrutto", u"Summe brutto", unread);
 }
 
 } // namespace
@@ -44,11 +54,14 @@ void ReadP2000PositionMoney(TGaebItem& item, const TP2Node& position) {
 }
 
 void ReadP2000AreaMoney(TGaebItem& area, const TP2Node& block) {
-    ReadTotals(area.StoredTotals, &block);
+    ReadTotals(area.StoredTotals, &block, area.UnreadAmounts);
 }
 
 void FinishP2000Money(TGaebDoc& doc, const TP2Node* lvInfo) {
-    ReadTotals(doc.StoredTotals, lvInfo);
+    std::vector<std::u16string> unread;
+    ReadTotals(doc.StoredTotals, lvInfo, unread);
+    for (const std::u16string& amount : unread)
+        doc.SkippedInFile.push_back(u"Leistungsverzeichnis: " + UnreadAmountNote(amount));
     if (doc.StoredTotals.VatPercent) {
         doc.UStSatz = *doc.StoredTotals.VatPercent;
         doc.HasVatRate = true;

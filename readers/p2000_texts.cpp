@@ -1,5 +1,6 @@
 #include "readers/p2000_texts.h"
 
+#include "model/bill_numbers.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "readers/long_text.h"
@@ -25,7 +26,11 @@ void ReadP2000PositionParts(const TP2Node& position, TGaebItem& item, const TCom
             sub.Kurztext = ParasToPlainText(LongTextToParas(descr->Val(u"Kurztext")));
             sub.Langtext = LongTextToParas(descr->Val(u"Langtext"));
         }
-        sub.HasMenge = TryParseCommaNumber(child->Val(u"Menge"), sub.Menge);
+        const std::u16string qty = child->Val(u"Menge");
+        sub.HasMenge = TryParseCommaNumber(qty, sub.Menge);
+        if (!sub.HasMenge && !Trim(qty).empty())
+            item.UnreadAmounts.push_back(
+                UnreadAmount(u"Menge der Unterbeschreibung " + sub.Number, qty));
         sub.ME = TrimmedVal(child.get(), u"ME");
         item.SubDescriptions.push_back(std::move(sub));
     }

@@ -1,19 +1,30 @@
 #include "readers/xml_prices.h"
 
+#include "model/bill_numbers.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "readers/xml_loader.h"
 
 #include <string>
+#include <vector>
 
 namespace varnet {
 
 namespace {
 
-std::optional<double> Number(const xmlNode* node, std::u16string_view name) {
+// A figure of the file, none when it is missing; one that is no number is noted in `unread`
+// under the figure's German name.
+std::optional<double> Number(std::u16string_view text, std::u16string_view field,
+                             std::vector<std::u16string>& unread) {
     double v = 0;
-    if (!TryParsePointNumber(ChildText(node, name), v)) return std::nullopt;
-    return v;
+    if (TryParsePointNumber(text, v)) return v;
+    if (!Trim(text).empty()) unread.push_back(UnreadAmount(field, text));
+    return std::nullopt;
+}
+
+std::optional<double> Number(const xmlNode* node, std::u16string_view name,
+                             std::u16string_view field, std::vector<std::u16string>& unread) {
+    return Number(ChildText(node, name), field, unread);
 }
 
 bool Flag(const xmlNode* node, std::u16string_view name) {
@@ -27,19 +38,21 @@ TMarkupType ReadMarkupType(std::u16string_view text) {
     return mtAllInCat;
 }
 
-void ReadTotals(TStoredTotals& st, const xmlNode* totals) {
-    st.Total = Number(totals, u"Total");
-    st.TotalAfterDiscount = Number(totals, u"TotAfterDisc");
-    st.VatPercent = Number(totals, u"VAT");
-    st.VatAmount = Number(totals, u"VATAmount");
-    st.TotalGross = Number(totals, u"TotalGross");
+void ReadTotals(TStoredTotals& st, const xmlNode* totals, std::vector<std::u16string>& unread) {
+    st.Total = Number(totals, u"Total", u"Summe", unread);
+    st.TotalAfterDiscount = Number(totals, u"TotAfterDisc", u"Summe nach Nachlass", unread);
+    st.VatPercent = Number(totals, u"VAT", u"Umsatzsteuersatz", unread);
+    st.VatAmount = Number(totals, u"VATAmount", u"Umsatzsteuer", unread);
+    st.TotalGross = Number(totals, u"TotalGross", u"Summe brutto", unread);
     for (const xmlNode* c = totals ? totals->children : nullptr; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE || LocalNameLower(c) != "vatpart") continue;
-        TVatPart part;
         // A part without a readable rate cannot be checked or printed.
-        if (!TryParsePointNumber(AttrText(c, u"VATPcnt"), part.Percent)) continue;
-        part.NetPart = Number(c, u"TotalNetPart");
-        part.VatAmount = Number(c, u"VATAmount");
+        const auto percent = Number(AttrText(c, u"VATPcnt"), u"Steuersatz eines Anteils", unread);
+        if (!percent) continue;
+        TVatPart part;
+        part.Percent = *percent;
+        part.NetPart = Number(c, u"TotalNetPart", u"Nettoanteil", unread);
+        part.VatAmount = Number(c, u"VATAmount", u"Umsatzsteuer eines Anteils", unread);
         st.VatParts.push_back(part);
     }
 }
@@ -63,12 +76,12 @@ std::u16string AlternativeLabel(std::u16string_view noun, std::u16string_view gr
 void ReadItemMoney(TGaebItem& item, const xmlNode* element) {
     if (LocalNameLower(element) == "markupitem") {
         item.MarkupType = ReadMarkupType(ChildText(element, u"MarkupType"));
-        item.MarkupPercent = Number(element, u"Markup");
-        item.MarkupBaseStored = Number(element, u"ITMarkup");
+        item.MarkupPercent = Number(element, u"Markup", u"Zuschlag in %", item.UnreadAmounts);
+        item.MarkupBaseStored = Number(element, u"ITMarkup", u"Zuschlagsbasis", item.UnreadAmounts);
     }
     item.CarriesMarkup = Flag(element, u"MarkupIt");
-    item.DiscountPercent = Number(element, u"DiscountPcnt");
-    item.DiscountAmount = Number(element, u"Discount");
+    item.DiscountPercent = Number(element, u"DiscountPcnt", u"Nachlass in %", item.UnreadAmounts);
+    item.DiscountAmount = Number(element, u"Discount", u"Nachlass", item.UnreadAmounts);
     // A zero discount is no discount: some programs write "0.00" into every position.
     if (item.DiscountPercent && *item.DiscountPercent == 0) item.DiscountPercent.reset();
     if (item.DiscountAmount && *item.DiscountAmount == 0) item.DiscountAmount.reset();
@@ -90,12 +103,12 @@ void ReadItemMoney(TGaebItem& item, const xmlNode* element) {
 
 void ReadAreaMoney(TGaebItem& area, const xmlNode* category) {
     const xmlNode* totals = FindChild(category, u"Totals");
-    ReadTotals(area.StoredTotals, totals);
-    area.DiscountPercent = Number(totals, u"DiscountPcnt");
-    area.DiscountAmount = Number(totals, u"DiscountAmt");
+    ReadTotals(area.StoredTotals, totals, area.UnreadAmounts);
+    area.DiscountPercent = Number(totals, u"DiscountPcnt", u"Nachlass in %", area.UnreadAmounts);
+    area.DiscountAmount = Number(totals, u"DiscountAmt", u"Nachlass", area.UnreadAmounts);
     if (area.DiscountPercent && *area.DiscountPercent == 0) area.DiscountPercent.reset();
     if (area.DiscountAmount && *area.DiscountAmount == 0) area.DiscountAmount.reset();
-    area.AgreedLumpSum = Number(totals, u"TotalLSUM");
+    area.AgreedLumpSum = Number(totals, u"TotalLSUM", u"Pauschalsumme", area.UnreadAmounts);
     if (FindChild(category, u"ALNBGroupNo")) {
         area.AlternativeGroup = ChildText(category, u"ALNBGroupNo");
         area.AlternativeSerial = ChildText(category, u"ALNBSerNo");
@@ -105,7 +118,10 @@ void ReadAreaMoney(TGaebItem& area, const xmlNode* category) {
 }
 
 void FinishXmlMoney(TGaebDoc& doc, const xmlNode* boqInfo, TMarkupTargets& targets) {
-    ReadTotals(doc.StoredTotals, FindChild(boqInfo, u"Totals"));
+    std::vector<std::u16string> unread;
+    ReadTotals(doc.StoredTotals, FindChild(boqInfo, u"Totals"), unread);
+    for (const std::u16string& amount : unread)
+        doc.SkippedInFile.push_back(u"Leistungsverzeichnis: " + UnreadAmountNote(amount));
     if (doc.StoredTotals.VatPercent) {
         doc.UStSatz = *doc.StoredTotals.VatPercent;
         doc.HasVatRate = true;

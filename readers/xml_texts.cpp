@@ -1,5 +1,6 @@
 #include "readers/xml_texts.h"
 
+#include "model/bill_numbers.h"
 #include "model/model_text.h"
 #include "model/text_util.h"
 #include "readers/text_parts.h"
@@ -67,7 +68,11 @@ void ReadItemTexts(const xmlNode* element, TGaebItem& item) {
         sub.Number = WithoutLeadingZeros(ChildText(c, u"SubDNo"));
         sub.Kurztext = std::move(part.Kurztext);
         sub.Langtext = std::move(part.Langtext);
-        sub.HasMenge = TryParsePointNumber(ChildText(c, u"Qty"), sub.Menge);
+        const std::u16string qty = ChildText(c, u"Qty");
+        sub.HasMenge = TryParsePointNumber(qty, sub.Menge);
+        if (!sub.HasMenge && !Trim(qty).empty())
+            item.UnreadAmounts.push_back(
+                UnreadAmount(u"Menge der Unterbeschreibung " + sub.Number, qty));
         sub.ME = ChildText(c, u"QU");
         item.SubDescriptions.push_back(std::move(sub));
     }

@@ -4,6 +4,7 @@
 #include "readers/p2000_builder.h"
 #include "readers/xml_loader.h"
 
+#include "model/bill_numbers.h"
 #include "model/text_util.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,55 @@ TEST(MoneyReaders, P2000AlternativesBidderQuantitiesAndStoredTotals) {
     EXPECT_EQ(doc->UStSatz, 19.0);
     EXPECT_DOUBLE_EQ(doc->TotalGross(), 178.50);
     EXPECT_TRUE(CheckStoredTotals(*doc).empty());
+}
+
+// A figure given as no number leaves the bill without it, never without a word: each is in
+// the reading notes, the bill's own first, then by position or area in bill order.
+TEST(MoneyReaders, FiguresThatAreNoNumberAreNoted) {
+    const auto xml = LoadXml(R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB><Award><DP>84</DP><BoQ><BoQInfo><Totals><Total>n/a</Total><VAT>19,0</VAT>
+<VATPart VATPcnt="sieben"><TotalNetPart>1</TotalNetPart></VATPart></Totals></BoQInfo><BoQBody>
+ <BoQCtgy RNoPart="1"><BoQBody><Itemlist>
+  <Item RNoPart="1"><Qty>2</Qty><UP>10</UP><DiscountPcnt>10,5</DiscountPcnt>
+   <SubDescr><SubDNo>1</SubDNo><Qty>1,5</Qty></SubDescr></Item>
+  <MarkupItem RNoPart="2"><Markup>5 %</Markup></MarkupItem>
+ </Itemlist></BoQBody><Totals><DiscountAmt>-</DiscountAmt><TotalLSUM>pauschal</TotalLSUM></Totals></BoQCtgy>
+</BoQBody></BoQ></Award></GAEB>)");
+    std::vector<std::string> notes;
+    for (const auto& note : ReadingNotes(*xml))
+        notes.push_back(ToUtf8(note));
+    const std::string skipped = " ist keine Zahl und wird übergangen.";
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Leistungsverzeichnis: Summe „n/a“" + skipped,
+                         "Leistungsverzeichnis: Umsatzsteuersatz „19,0“" + skipped,
+                         "Leistungsverzeichnis: Steuersatz eines Anteils „sieben“" + skipped,
+                         "Bereich 1: Nachlass „-“" + skipped,
+                         "Bereich 1: Pauschalsumme „pauschal“" + skipped,
+                         "Position 1.1: Nachlass in % „10,5“" + skipped,
+                         "Position 1.1: Menge der Unterbeschreibung 1 „1,5“" + skipped,
+                         "Position 1.2: Zuschlag in % „5 %“" + skipped,
+                     }));
+    EXPECT_FALSE(xml->HasVatRate);
+    EXPECT_FALSE(xml->Items[0]->Children[0]->DiscountPercent);
+
+    const auto root = ParseP2000Text(u"#begin[GAEB]\n#begin[Vergabe]\n#begin[LV]\n"
+                                     u"#begin[LVInfo]\n[USt]19 %[end]\n#end[LVInfo]\n"
+                                     u"#begin[LVBereich]\n[OZ]01[end]\n"
+                                     u"#begin[Position]\n[OZ]0101[end]\n[Menge]1[end]\n"
+                                     u"#begin[UnterBeschr]\n[UbNr]2[end]\n[Menge]zwei[end]\n"
+                                     u"#end[UnterBeschr]\n#end[Position]\n"
+                                     u"[Summe]?[end]\n#end[LVBereich]\n"
+                                     u"#end[LV]\n#end[Vergabe]\n#end[GAEB]\n");
+    TP2Builder builder;
+    const auto p2000 = builder.Build(*root);
+    notes.clear();
+    for (const auto& note : ReadingNotes(*p2000))
+        notes.push_back(ToUtf8(note));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Leistungsverzeichnis: Umsatzsteuersatz „19 %“" + skipped,
+                         "Bereich 01: Summe „?“" + skipped,
+                         "Position 0101: Menge der Unterbeschreibung 2 „zwei“" + skipped,
+                     }));
 }
 
 } // namespace
