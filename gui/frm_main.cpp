@@ -6,6 +6,7 @@
 #include "gui/maker.h"
 #include "gui/window_dialogs.h"
 #include "gui/window_labels.h"
+#include "model/bill_numbers.h"
 #include "platform/desktop_shell.h"
 #include "platform/file_io.h"
 #include "varnet_version.h"
@@ -496,21 +497,24 @@ bool TFrmMain::ProcessFile(const QString& fileName, bool askTarget) {
     const std::optional<QString> target = TargetFor(fileName, askTarget, hadPdf);
     if (!target) return false;
     const std::optional<QString> written = Export(*doc, *target, fileName);
+    // What the file holds and the PDF does not show as written is listed at the PDF's end.
+    const std::size_t notes = ReadingNotes(*doc).size();
     doc.reset();
     if (!written) return false;
 
     FLastPdf = *written;
     btnPdf->setEnabled(true);
     btnFolder->setEnabled(true);
-    SetStatus(u"PDF erstellt: "_s + ExtractFileName(*written) + u"  –  Ordner: "_s +
-                  ExtractFileDir(*written),
-              true);
+    const QString made = u"PDF erstellt: "_s + ExtractFileName(*written) +
+                         (notes == 0 ? QString()
+                                     : u"  –  "_s + QString::number(notes) +
+                                           (notes == 1 ? u" Hinweis"_s : u" Hinweise"_s) +
+                                           u" zum Einlesen am Ende des PDF"_s);
+    SetStatus(made + u"  –  Ordner: "_s + ExtractFileDir(*written), true);
     // Without a viewer the status keeps saying that the PDF was written.
     // Several files open only the last PDF, not one viewer per file.
     if (chkOpenAfter->isChecked() && !FFailures && !ShellOpen(*written, false))
-        SetStatus(u"PDF erstellt: "_s + ExtractFileName(*written) + u"  –  "_s +
-                      NoPdfProgramMessage,
-                  false);
+        SetStatus(made + u"  –  "_s + NoPdfProgramMessage, false);
     return true;
 }
 

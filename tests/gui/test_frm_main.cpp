@@ -958,6 +958,23 @@ class TestFrmMain : public QObject {
             qPrintable(info));
     }
 
+    void readingNotesAreCountedInTheStatus() {
+        const QString source = Bill(u"uebergangen.d83"_s);
+        TRig rig;
+        rig.Window->chkOpenAfter->setChecked(false);
+        rig.Converter.MakeDoc = [] {
+            auto doc = SmallBill();
+            doc->SkippedInFile = {
+                u"Zeile 3: unbekannte Satzart \u201EXY\u201C wird \u00FCbergangen."};
+            doc->Items[0]->Children[0]->UnreadAmounts = {u"Menge \u201E1,5\u201C"};
+            return doc;
+        };
+        rig.Window->ProcessFile(source, false);
+        QCOMPARE(rig.Status(), u"PDF erstellt: uebergangen.pdf  –  2 Hinweise zum Einlesen am Ende "
+                               u"des PDF  –  Ordner: "_s +
+                                   FTmp.path());
+    }
+
     void missingViewerIsReported() {
         const QString source = Bill(u"ohne-programm.x83"_s);
         TRig rig;
