@@ -231,6 +231,14 @@ void TXmlLoader::KeepWhole(TXmlStream& xml, xmlNode* parent) {
     xml.Skip();
 }
 
+// A file holds one award with one bill and one body; a further one would make a second bill,
+// which the print cannot show beside the first: it is passed over, and the print says so.
+void TXmlLoader::SkipFurther(TXmlStream& xml, TGaebDoc& doc, std::u16string_view what) {
+    doc.SkippedInFile.push_back(u"Zeile " + FromAscii(std::to_string(xmlGetLineNo(xml.Current()))) +
+                                u": " + std::u16string(what) + u" wird \u00FCbergangen.");
+    xml.Skip();
+}
+
 // The bill's body is read as it streams past; everything else is kept whole, for the header
 // once the file is through. Only the first award, its first BoQ and that one's first body are
 // read, as the header's look-ups find the first of each.
@@ -242,13 +250,13 @@ void TXmlLoader::ReadRoot(TXmlStream& xml, TGaebDoc& doc) {
     xml.ForEachChild([&] {
         const xmlNode* c = xml.Current();
         if (!IsElementNamed(c, "Award")) return KeepWhole(xml, keptRoot);
-        if (awardSeen) return xml.Skip();
+        if (awardSeen) return SkipFurther(xml, doc, u"eine weitere Vergabe (Award)");
         awardSeen = true;
         xmlNode* keptAward = Keep(xml.StartTag(), keptRoot, false);
         bool boqSeen = false;
         xml.ForEachChild([&] {
             if (!IsElementNamed(xml.Current(), "BoQ")) return KeepWhole(xml, keptAward);
-            if (boqSeen) return xml.Skip();
+            if (boqSeen) return SkipFurther(xml, doc, u"ein weiteres Leistungsverzeichnis (BoQ)");
             boqSeen = true;
             const xmlNode* boq = xml.StartTag();
             doc.BoQId = AttrText(boq, u"ID");
@@ -261,7 +269,7 @@ void TXmlLoader::ReadBoQ(TXmlStream& xml, TGaebDoc& doc, xmlNode* keptBoQ) {
     bool bodySeen = false;
     xml.ForEachChild([&] {
         if (!IsElementNamed(xml.Current(), "BoQBody")) return KeepWhole(xml, keptBoQ);
-        if (bodySeen) return xml.Skip();
+        if (bodySeen) return SkipFurther(xml, doc, u"ein weiterer LV-Inhalt (BoQBody)");
         bodySeen = true;
         // The breakdown stands in BoQInfo before the body; the numbers are padded by it.
         ReadBreakdown(FindChild(keptBoQ, u"BoQInfo"));

@@ -64,6 +64,7 @@ class TXmlLoader {
     // Keeps the current element with its content and moves behind it.
     void KeepWhole(TXmlStream& xml, xmlNode* parent);
     void ReadRoot(TXmlStream& xml, TGaebDoc& doc);
+    void SkipFurther(TXmlStream& xml, TGaebDoc& doc, std::u16string_view what);
     void ReadBoQ(TXmlStream& xml, TGaebDoc& doc, xmlNode* keptBoQ);
     void ReadBreakdown(const xmlNode* boqInfo);
     void ReadHeader(TGaebDoc& doc, const xmlNode* root);

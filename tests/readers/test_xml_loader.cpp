@@ -12,6 +12,7 @@
 #include <libxml/tree.h>
 
 #include <string>
+#include <vector>
 
 using namespace varnet;
 using varnet::test::ShowParas;
@@ -328,6 +329,36 @@ TEST(XmlLoader, UndecodableBytesAreRefusedInOneLineWithNothingOnTheConsole) {
     // The thread's own handlers are back once the file is read.
     EXPECT_EQ(xmlGenericError, genericBefore);
     EXPECT_EQ(xmlStructuredError, structuredBefore);
+}
+
+// One award with one bill and one body make the print; a further one is passed over, and the
+// reading notes say so with its line.
+TEST(XmlLoader, FurtherAwardsBillsAndBodiesAreNoted) {
+    const std::string body =
+        "<BoQBody><Itemlist><Item RNoPart=\"1\"><Qty>1</Qty></Item></Itemlist></BoQBody>";
+    const struct {
+        std::string xml;
+        std::string note;
+    } cases[] = {
+        {"<GAEB><Award><BoQ>" + body + "</BoQ></Award>\n<Award><BoQ>" + body +
+             "</BoQ></Award></GAEB>",
+         "Zeile 2: eine weitere Vergabe (Award) wird übergangen."},
+        {"<GAEB><Award><BoQ>" + body + "</BoQ>\n\n<BoQ>" + body + "</BoQ></Award></GAEB>",
+         "Zeile 3: ein weiteres Leistungsverzeichnis (BoQ) wird übergangen."},
+        {"<GAEB><Award><BoQ>" + body + "\n" + body + "</BoQ></Award></GAEB>",
+         "Zeile 2: ein weiterer LV-Inhalt (BoQBody) wird übergangen."},
+        {"<GAEB><Award><BoQ>" + body + "</BoQ></Award></GAEB>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const auto doc = LoadString(c.xml);
+        ASSERT_EQ(doc->Items.size(), 1u); // the first one is read
+        std::vector<std::string> notes;
+        for (const auto& note : doc->SkippedInFile)
+            notes.push_back(ToUtf8(note));
+        EXPECT_EQ(notes,
+                  c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+    }
 }
 
 TEST(XmlLoader, MissingFileGivesThePlatformMessage) {
