@@ -61,6 +61,20 @@ std::u16string TP2Builder::ComposeOZ(std::u16string_view raw) const {
     return result;
 }
 
+namespace {
+
+void NoteFurtherBlocks(const TP2Node& parent, std::u16string_view name, TGaebDoc& doc) {
+    const auto count = std::ranges::count_if(
+        parent.Children, [&](const auto& child) { return SameTextAscii(child->Name, name); });
+    if (count > 1)
+        doc.SkippedInFile.push_back(u"Der Block \u201E" + std::u16string(name) + u"\u201C kommt " +
+                                    FromAscii(std::to_string(count)) +
+                                    u"-mal vor; nur der erste wird gelesen, die weiteren werden "
+                                    u"\u00FCbergangen.");
+}
+
+} // namespace
+
 std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
     auto doc = std::make_unique<TGaebDoc>();
     doc->SourceFormat = u"GAEB 2000";
@@ -76,6 +90,9 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
     }
     const TP2Node* vergabe = base->Child(u"Vergabe");
     if (!vergabe) return doc;
+    // One award with one bill make the print; a further one is passed over, and the print says so.
+    NoteFurtherBlocks(*base, u"Vergabe", *doc);
+    NoteFurtherBlocks(*vergabe, u"LV", *doc);
 
     doc->DP = TrimmedVal(vergabe, u"DP");
     std::u16string wae = TrimmedVal(vergabe->Child(u"VergabeInfo"), u"Wae");

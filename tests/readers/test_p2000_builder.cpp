@@ -114,6 +114,25 @@ TEST(P2000Builder, FullBillItems) {
     EXPECT_EQ(Render(n2.Langtext), "Hinweis lang");
 }
 
+// One award with one bill make the print; further ones are passed over, and the reading notes
+// say so.
+TEST(P2000Builder, FurtherAwardsAndBillsAreNoted) {
+    const std::u16string lv =
+        u"#begin[LV]\n#begin[LVBereich]\n[OZ]01[end]\n#end[LVBereich]\n#end[LV]\n";
+    const auto twoBills = BuildText(u"#begin[GAEB]\n#begin[Vergabe]\n" + lv + lv + lv +
+                                    u"#end[Vergabe]\n#end[GAEB]\n");
+    ASSERT_EQ(twoBills->Items.size(), 1u);
+    ASSERT_EQ(twoBills->SkippedInFile.size(), 1u);
+    EXPECT_EQ(ToUtf8(twoBills->SkippedInFile[0]),
+              "Der Block „LV“ kommt 3-mal vor; nur der erste wird gelesen, die weiteren werden "
+              "übergangen.");
+    const std::u16string award = u"#begin[Vergabe]\n" + lv + u"#end[Vergabe]\n";
+    const auto twoAwards = BuildText(u"#begin[GAEB]\n" + award + award + u"#end[GAEB]\n");
+    ASSERT_EQ(twoAwards->SkippedInFile.size(), 1u);
+    EXPECT_TRUE(ToUtf8(twoAwards->SkippedInFile[0]).starts_with("Der Block „Vergabe“ kommt 2-mal"));
+    EXPECT_TRUE(BuildText(u"#begin[GAEB]\n" + award + u"#end[GAEB]\n")->SkippedInFile.empty());
+}
+
 TEST(P2000Builder, CharacterSetsOfFiles) {
     EXPECT_EQ(LoadP2000File(Fixture("oem_850.p81"))->PrjName, u"Gr\u00FCnfl\u00E4che Stra\u00DFe");
     EXPECT_EQ(LoadP2000File(Fixture("utf8_bom.p81"))->PrjName,
