@@ -84,6 +84,9 @@ class TReport {
     void DrawAmountChecks();
     // The list of what the file holds and the print does not show as written.
     void DrawReadingNotes();
+    // A section at the end of the bill: its heading, with an outline entry, and the sentence
+    // that introduces it; the caller adds its rows and emits the lines.
+    TLines BeginEndSection(std::u16string_view title, std::u16string_view intro);
     // The stored figure of what differs from the computed one, or nullptr.
     const TAmountCheck* FindCheck(std::u16string_view where, std::u16string_view what) const;
     static std::u16string FmtUnitPrice(double value);

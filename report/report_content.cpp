@@ -349,13 +349,10 @@ void TReport::DrawSummary() {
 void TReport::DrawReadingNotes() {
     const std::vector<std::u16string> notes = ReadingNotes(Doc());
     if (notes.empty()) return;
-    FLayout.MoveDown(20);
-    FLayout.AddHeading(u"", u"Hinweise zum Einlesen", 10.5f, 0);
-    TLines lines;
+    TLines lines = BeginEndSection(u"Hinweise zum Einlesen",
+                                   u"Die Datei enthält Folgendes, das dieser Druck nicht so "
+                                   u"zeigt, wie es in der Datei steht:");
     std::u16string pending;
-    FLayout.LayoutText(u"Die Datei enthält Folgendes, das dieser Druck nicht so zeigt, wie es "
-                       u"in der Datei steht:",
-                       TRunStyle{}, kTextX, kTextW, 9, lines, pending);
     for (const std::u16string& note : notes)
         FLayout.LayoutText(note, TRunStyle{}, kTextX, kTextW, 9, lines, pending);
     FLayout.EmitBlock(lines, false);

@@ -175,15 +175,21 @@ void TReport::AddPricedTotals(TLines& lines) {
     lines.push_back(std::move(gross));
 }
 
-void TReport::DrawAmountChecks() {
-    if (FChecks.empty()) return;
+TLines TReport::BeginEndSection(std::u16string_view title, std::u16string_view intro) {
     FLayout.MoveDown(20);
-    FLayout.AddHeading(u"", u"Rechenprüfung", 10.5f, 0);
+    FLayout.AddHeading(u"", title, 10.5f, 0);
     TLines lines;
     std::u16string pending;
-    FLayout.LayoutText(u"Die Datei nennt diese Beträge anders, als sie sich aus Mengen und "
-                       u"Preisen ergeben. Gedruckt sind die berechneten Beträge, markiert mit !.",
-                       TRunStyle{}, kTextX, kTextW, 9, lines, pending);
+    FLayout.LayoutText(intro, TRunStyle{}, kTextX, kTextW, 9, lines, pending);
+    return lines;
+}
+
+void TReport::DrawAmountChecks() {
+    if (FChecks.empty()) return;
+    TLines lines =
+        BeginEndSection(u"Rechenprüfung",
+                        u"Die Datei nennt diese Beträge anders, als sie sich aus Mengen und "
+                        u"Preisen ergeben. Gedruckt sind die berechneten Beträge, markiert mit !.");
     TLL head = MakeLine(lkQty, 19.52f);
     head.OZ = u"Position";
     head.EP = u"laut Datei";
