@@ -89,17 +89,19 @@ void CheckTotals(const TGaebItem& item) {
 
 } // namespace
 
-// The note is there to find the place in the file, not to print what is no number at length.
-std::u16string UnreadAmount(std::u16string_view field, std::u16string_view text) {
-    constexpr std::size_t kShownChars = 40;
+void NoteUnreadAmount(std::vector<std::u16string>& unread, std::u16string_view field,
+                      std::u16string_view text) {
     std::u16string shown(Trim(text));
+    if (shown.empty()) return;
+    // The note is there to find the place in the file, not to print what is no number at length.
+    constexpr std::size_t kShownChars = 40;
     if (shown.size() > kShownChars) {
         shown.resize(kShownChars);
         // A character outside the 16-bit range is not cut in two.
         if (shown.back() >= 0xD800 && shown.back() <= 0xDBFF) shown.pop_back();
         shown += u"\u2026";
     }
-    return std::u16string(field) + u" \u201E" + shown + u"\u201C";
+    unread.push_back(std::u16string(field) + u" \u201E" + shown + u"\u201C");
 }
 
 std::u16string UnreadAmountNote(std::u16string_view amount) {
@@ -115,7 +117,7 @@ bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_
         if (SpellsUnholdableNumber(text))
             throw Error(Label(position) + u": " + std::u16string(field) + u" " + written +
                         u" ist keine darstellbare Zahl.");
-        if (!Trim(text).empty()) position.UnreadAmounts.push_back(UnreadAmount(field, text));
+        NoteUnreadAmount(position.UnreadAmounts, field, text);
         return false;
     }
     if (!(std::fabs(value) < kBillAmountLimit)) ThrowTooLarge(Label(position), field, written);

@@ -25,8 +25,10 @@ using enum TDecimalMark;
 bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_view field,
                     TGaebItem& position, double& value);
 
-// "Menge „1,5“": the name of a figure and its text as the file gives it, a long text cut short.
-std::u16string UnreadAmount(std::u16string_view field, std::u16string_view text);
+// Notes a figure the file gives as no number in `unread`: "Menge „1,5“", the figure's name and
+// its text as written, a long text cut short. An empty text is no figure and is not noted.
+void NoteUnreadAmount(std::vector<std::u16string>& unread, std::u16string_view field,
+                      std::u16string_view text);
 // The sentence that says such a figure is left out.
 std::u16string UnreadAmountNote(std::u16string_view amount);
 

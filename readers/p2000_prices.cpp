@@ -19,7 +19,7 @@ std::optional<double> Number(const TP2Node* node, std::u16string_view key,
     const std::u16string text = node->Val(key);
     double v = 0;
     if (TryParseCommaNumber(text, v)) return v;
-    if (!Trim(text).empty()) unread.push_back(UnreadAmount(field, text));
+    NoteUnreadAmount(unread, field, text);
     return std::nullopt;
 }
 

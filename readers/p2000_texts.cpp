@@ -28,9 +28,8 @@ void ReadP2000PositionParts(const TP2Node& position, TGaebItem& item, const TCom
         }
         const std::u16string qty = child->Val(u"Menge");
         sub.HasMenge = TryParseCommaNumber(qty, sub.Menge);
-        if (!sub.HasMenge && !Trim(qty).empty())
-            item.UnreadAmounts.push_back(
-                UnreadAmount(u"Menge der Unterbeschreibung " + sub.Number, qty));
+        if (!sub.HasMenge)
+            NoteUnreadAmount(item.UnreadAmounts, u"Menge der Unterbeschreibung " + sub.Number, qty);
         sub.ME = TrimmedVal(child.get(), u"ME");
         item.SubDescriptions.push_back(std::move(sub));
     }

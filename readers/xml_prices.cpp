@@ -18,7 +18,7 @@ std::optional<double> Number(std::u16string_view text, std::u16string_view field
                              std::vector<std::u16string>& unread) {
     double v = 0;
     if (TryParsePointNumber(text, v)) return v;
-    if (!Trim(text).empty()) unread.push_back(UnreadAmount(field, text));
+    NoteUnreadAmount(unread, field, text);
     return std::nullopt;
 }
 

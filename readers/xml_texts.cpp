@@ -70,9 +70,8 @@ void ReadItemTexts(const xmlNode* element, TGaebItem& item) {
         sub.Langtext = std::move(part.Langtext);
         const std::u16string qty = ChildText(c, u"Qty");
         sub.HasMenge = TryParsePointNumber(qty, sub.Menge);
-        if (!sub.HasMenge && !Trim(qty).empty())
-            item.UnreadAmounts.push_back(
-                UnreadAmount(u"Menge der Unterbeschreibung " + sub.Number, qty));
+        if (!sub.HasMenge)
+            NoteUnreadAmount(item.UnreadAmounts, u"Menge der Unterbeschreibung " + sub.Number, qty);
         sub.ME = ChildText(c, u"QU");
         item.SubDescriptions.push_back(std::move(sub));
     }
