@@ -82,8 +82,10 @@ class TReport {
     void AddAreaSumLines(const TGaebItem& area, TLL sum, TLines& lines);
     void AddPricedTotals(TLines& lines);
     void DrawAmountChecks();
-    // The list of what the file holds and the print does not show as written.
+    // The list of what the file holds and the print does not show as written, at most this
+    // many of them.
     void DrawReadingNotes();
+    static constexpr std::size_t kMostReadingNotesShown = 200;
     // A section at the end of the bill: its heading, with an outline entry, and the sentence
     // that introduces it; the caller adds its rows and emits the lines.
     TLines BeginEndSection(std::u16string_view title, std::u16string_view intro);

@@ -353,8 +353,16 @@ void TReport::DrawReadingNotes() {
                                    u"Die Datei enthält Folgendes, das dieser Druck nicht so "
                                    u"zeigt, wie es in der Datei steht:");
     std::u16string pending;
-    for (const std::u16string& note : notes)
-        FLayout.LayoutText(note, TRunStyle{}, kTextX, kTextW, 9, lines, pending);
+    // A damaged file can give a note for every line; the first ones show where the damage is,
+    // and a few pages of them are enough.
+    const std::size_t shown = std::min(notes.size(), kMostReadingNotesShown);
+    for (std::size_t i = 0; i < shown; ++i)
+        FLayout.LayoutText(notes[i], TRunStyle{}, kTextX, kTextW, 9, lines, pending);
+    if (shown < notes.size())
+        FLayout.LayoutText(u"\u2026 und " +
+                               FormatGrouped(static_cast<double>(notes.size() - shown), 0) +
+                               u" weitere.",
+                           TRunStyle{}, kTextX, kTextW, 9, lines, pending);
     FLayout.EmitBlock(lines, false);
 }
 

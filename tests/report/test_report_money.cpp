@@ -147,6 +147,19 @@ TEST_F(MoneyTest, ReadingNotesAreNamedAtThePositionAndListedAtTheEnd) {
                   end);
         EXPECT_EQ(PageShowing(pdf, u"Einheitspreis \u201Eab 17,50\u201C ist keine Zahl"), 0);
     }
+
+    // A file damaged throughout: the first notes show where, the rest are counted.
+    doc.SkippedInFile.clear();
+    p.UnreadAmounts.clear();
+    for (int line = 1; line <= 1250; ++line) {
+        const std::string number = std::to_string(line);
+        doc.SkippedInFile.push_back(u"Zeile " + std::u16string(number.begin(), number.end()) +
+                                    u": unbekannte Satzart.");
+    }
+    const TPdfDocument& pdf = Run();
+    EXPECT_GE(PageShowing(pdf, u"Zeile 200: unbekannte Satzart."), 1);
+    EXPECT_EQ(PageShowing(pdf, u"Zeile 201: unbekannte Satzart."), -1);
+    EXPECT_EQ(PageShowing(pdf, u"\u2026 und 1.050 weitere."), pdf.PageCount() - 1);
 }
 
 } // namespace
