@@ -22,8 +22,9 @@ inline constexpr bool kSanitizerAllocator = false;
 inline constexpr bool kSanitizerAllocator = false;
 #endif
 
-// current with "glibc.malloc.hugetlb=1" added, the settings already there kept; nothing when
-// current names that setting already, whatever its value, since the user's word stands.
+// current with "glibc.malloc.hugetlb=1" added, and a threshold that keeps large blocks on the
+// heap unless current names one; the settings already there kept. Nothing when current names
+// the huge-page setting already, whatever its value, since the user's word stands.
 std::optional<std::string> TunablesWithHugePages(std::string_view current);
 
 } // namespace varnet::platform

@@ -75,19 +75,34 @@ void StartAgainWithHugePages(char** argv) {
 #endif
 } // namespace
 
-std::optional<std::string> TunablesWithHugePages(std::string_view current) {
-    constexpr std::string_view kName = "glibc.malloc.hugetlb";
-    for (std::size_t start = 0; start <= current.size();) {
-        std::size_t end = current.find(':', start);
-        if (end == std::string_view::npos) end = current.size();
-        const std::string_view setting = current.substr(start, end - start);
-        if (setting.substr(0, setting.find('=')) == kName) return std::nullopt;
+namespace {
+bool NamesSetting(std::string_view tunables, std::string_view name) {
+    for (std::size_t start = 0; start <= tunables.size();) {
+        std::size_t end = tunables.find(':', start);
+        if (end == std::string_view::npos) end = tunables.size();
+        const std::string_view setting = tunables.substr(start, end - start);
+        if (setting.substr(0, setting.find('=')) == name) return true;
         start = end + 1;
     }
-    std::string tunables(current);
+    return false;
+}
+
+void AddSetting(std::string& tunables, std::string_view setting) {
     if (!tunables.empty()) tunables += ':';
-    tunables += kName;
-    tunables += "=1";
+    tunables += setting;
+}
+} // namespace
+
+std::optional<std::string> TunablesWithHugePages(std::string_view current) {
+    if (NamesSetting(current, "glibc.malloc.hugetlb")) return std::nullopt;
+    std::string tunables(current);
+    AddSetting(tunables, "glibc.malloc.hugetlb=1");
+    // Blocks of megabytes (the file read, the PDF it replaces, page buffers) come from the heap
+    // too, whose pages are used again: glibc would map each afresh and give it back when freed,
+    // and the kernel clear new huge pages for every one. On a virtual machine that hands freed
+    // memory back to its host that took up to a third of a 50,000-position conversion.
+    if (!NamesSetting(current, "glibc.malloc.mmap_threshold"))
+        AddSetting(tunables, "glibc.malloc.mmap_threshold=1073741824");
     return tunables;
 }
 

@@ -25,12 +25,16 @@ TEST(GlibcTunables, HugePagesAreAddedUnlessTheUserNamedThem) {
         std::optional<std::string> Expected;
     };
     const TCase cases[] = {
-        {"", "glibc.malloc.hugetlb=1"},
-        {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
+        {"", "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=1073741824"},
+        {"glibc.malloc.check=3",
+         "glibc.malloc.check=3:glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=1073741824"},
+        {"glibc.malloc.mmap_threshold=65536",
+         "glibc.malloc.mmap_threshold=65536:glibc.malloc.hugetlb=1"},
         {"glibc.malloc.hugetlb=0", std::nullopt},
         {"glibc.malloc.check=3:glibc.malloc.hugetlb=2", std::nullopt},
         // A longer name that begins like it is another setting.
-        {"glibc.malloc.hugetlbx=0", "glibc.malloc.hugetlbx=0:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlbx=0",
+         "glibc.malloc.hugetlbx=0:glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=1073741824"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TunablesWithHugePages(c.Current), c.Expected) << c.Current;
