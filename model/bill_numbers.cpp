@@ -108,6 +108,11 @@ std::u16string UnreadAmountNote(std::u16string_view amount) {
     return std::u16string(amount) + u" ist keine Zahl und wird \u00FCbergangen.";
 }
 
+void NoteUnreadBillAmounts(TGaebDoc& doc, const std::vector<std::u16string>& unread) {
+    for (const std::u16string& amount : unread)
+        doc.SkippedInFile.push_back(u"Leistungsverzeichnis: " + UnreadAmountNote(amount));
+}
+
 bool ReadBillAmount(std::u16string_view text, TDecimalMark mark, std::u16string_view field,
                     TGaebItem& position, double& value) {
     const bool read =

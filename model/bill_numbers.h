@@ -31,6 +31,9 @@ void NoteUnreadAmount(std::vector<std::u16string>& unread, std::u16string_view f
                       std::u16string_view text);
 // The sentence that says such a figure is left out.
 std::u16string UnreadAmountNote(std::u16string_view amount);
+// Adds the bill's own figures that are no number (its totals and VAT) to what the reader
+// passed over, named as the bill's.
+void NoteUnreadBillAmounts(TGaebDoc& doc, const std::vector<std::u16string>& unread);
 
 // Everything the file holds that the print does not show as written, one sentence each: what
 // the reader passed over, then the positions' amounts that are no number, in bill order.

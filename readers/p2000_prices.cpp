@@ -60,8 +60,7 @@ void ReadP2000AreaMoney(TGaebItem& area, const TP2Node& block) {
 void FinishP2000Money(TGaebDoc& doc, const TP2Node* lvInfo) {
     std::vector<std::u16string> unread;
     ReadTotals(doc.StoredTotals, lvInfo, unread);
-    for (const std::u16string& amount : unread)
-        doc.SkippedInFile.push_back(u"Leistungsverzeichnis: " + UnreadAmountNote(amount));
+    NoteUnreadBillAmounts(doc, unread);
     if (doc.StoredTotals.VatPercent) {
         doc.UStSatz = *doc.StoredTotals.VatPercent;
         doc.HasVatRate = true;

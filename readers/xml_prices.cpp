@@ -120,8 +120,7 @@ void ReadAreaMoney(TGaebItem& area, const xmlNode* category) {
 void FinishXmlMoney(TGaebDoc& doc, const xmlNode* boqInfo, TMarkupTargets& targets) {
     std::vector<std::u16string> unread;
     ReadTotals(doc.StoredTotals, FindChild(boqInfo, u"Totals"), unread);
-    for (const std::u16string& amount : unread)
-        doc.SkippedInFile.push_back(u"Leistungsverzeichnis: " + UnreadAmountNote(amount));
+    NoteUnreadBillAmounts(doc, unread);
     if (doc.StoredTotals.VatPercent) {
         doc.UStSatz = *doc.StoredTotals.VatPercent;
         doc.HasVatRate = true;
