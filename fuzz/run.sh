@@ -15,11 +15,10 @@ shift
 build="$root/build-fuzz"
 
 if [ $# -eq 0 ]; then
-  # Without the bid, which the fuzzing build cannot compile (see CMakeLists.txt).
-  set -- $(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//' | grep -vx bid)
+  set -- $(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')
 fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVARNET_BUILD_FUZZERS=ON -DVARNET_BUILD_GUI=OFF -DVARNET_BUILD_TESTS=OFF >/dev/null
+  -DVARNET_BUILD_FUZZERS=ON -DVARNET_BUILD_BID=ON -DVARNET_BUILD_GUI=OFF -DVARNET_BUILD_TESTS=OFF >/dev/null
 nice -n 10 cmake --build "$build" -j "$(nproc)" $(printf -- '--target fuzz_%s ' "$@") >/dev/null
 runs=()
 [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
