@@ -507,10 +507,13 @@ void TLayoutEngine::InsertPages(std::int32_t at, std::int32_t count) {
 }
 
 void TLayoutEngine::Restart() {
-    // The second layout starts on blank pages; the bill a form carries goes with them.
+    // The second layout starts on blank pages; the bill a form carries and the threads granted
+    // go with them.
     std::optional<TPdfEmbeddedFile> embedded = std::move(FPdf->EmbeddedFile);
+    const unsigned helperThreads = FPdf->HelperThreads;
     FPdf = std::make_unique<TPdfDocument>();
     FPdf->EmbeddedFile = std::move(embedded);
+    FPdf->HelperThreads = helperThreads;
     FY = 0;
     FPendingHead.clear();
     FMarks.clear();

@@ -408,6 +408,17 @@ TEST_F(LongBillTest, ALongFormKeepsTheBillItCarries) {
     }
 }
 
+// The second layout keeps the threads the caller granted: a batch that gives each bill one
+// core is not oversubscribed by the bills laid out twice.
+TEST_F(LongBillTest, ASecondLayoutKeepsTheThreadsGranted) {
+    FillLongBill(doc);
+    report = std::make_unique<TReport>(doc, u"lang.x83", false);
+    report->SetHelperThreads(0);
+    report->DrawAll();
+    ASSERT_GT(PageShowing(report->Pdf(), TReport::kContentsTitle), 0);
+    EXPECT_EQ(report->Pdf().HelperThreads, 0u);
+}
+
 TEST_F(LongBillTest, ThePricedSummaryAndTheListOfDifferingFiguresAreBookmarked) {
     TGaebItem& area = AddArea(nullptr, doc, u"01", u"Erdarbeiten");
     TGaebItem& p = AddPosition(area, u"01.10", u"Aushub", 12, u"m3");
