@@ -7,10 +7,11 @@ the ratios:
 tembrix against xmllint, GAEB 2000 against XML, and time per position at the largest size
 against the smallest.
 
-tembrix backs its heap with huge pages for large files (see the README); xmllint does not. For
-a comparison with the same memory setting, xmllint is also run with it, and the ratios against
-that run are printed too ("huge-page xmllint"); on a machine whose kernel gives every program
-huge pages anyway, the two xmllint runs take the same time.
+tembrix runs on mimalloc's heap, or, built without it, backs glibc's heap with huge pages for
+large files (see the README); xmllint does neither. For a comparison with the huge-page setting,
+xmllint is also run with it, and the ratios against that run are printed too ("huge-page
+xmllint"); on a machine whose kernel gives every program huge pages anyway, the two xmllint runs
+take the same time.
 
 Usage: bench/report_bench.py [--tembrix PATH] [--sizes 1000,10000,50000] [--reps 7]
                              [--static] [--keep DIR]

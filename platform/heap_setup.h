@@ -12,7 +12,8 @@ namespace varnet::platform {
 // the program starts itself once more with it added (and with blocks of megabytes kept on the
 // heap, whose pages are then used again instead of cleared anew), and then puts the user's
 // environment back for the programs it starts. When GLIBC_TUNABLES names the setting already,
-// whatever its value, or the new start fails, it goes on as it is. Elsewhere nothing happens beyond
+// whatever its value, or the new start fails, it goes on as it is. Nothing happens in a program
+// linked with mimalloc, whose heap takes the place of glibc's, and elsewhere nothing beyond
 // what the C library offers at run time.
 void PrepareHeap(char** argv);
 

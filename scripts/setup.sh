@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libxml2-dev zlib1g-dev libdeflate-dev libharfbuzz-dev fonts-liberation2 fonts-dejavu-core libqpdf-dev
+  libmimalloc-dev
   clang clang-format
   locales
   qpdf poppler-utils imagemagick

@@ -15,6 +15,10 @@
 #include <unistd.h>
 #endif
 
+// Defined only when the program links mimalloc, whose heap then serves every allocation in
+// place of glibc's and needs none of the setup below.
+extern "C" int mi_version() __attribute__((weak));
+
 namespace varnet::platform {
 
 namespace {
@@ -107,6 +111,7 @@ std::optional<std::string> TunablesWithHugePages(std::string_view current) {
 }
 
 void PrepareHeap(char** argv) {
+    if (mi_version != nullptr) return;
 #if defined(__GLIBC__)
 #if defined(__linux__)
     if (!kSanitizerAllocator && argv != nullptr && argv[0] != nullptr)
