@@ -23,6 +23,11 @@ nice -n 10 cmake --build "$build" -j "$(nproc)" $(printf -- '--target fuzz_%s ' 
 runs=()
 [ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
 workers=${FUZZ_WORKERS:-1}
+# Most of a target's time goes to the sanitizer's heap under the libraries' many small blocks:
+# without allocation stacks and with a 32 MB quarantine (instead of 256 MB, whose blocks come
+# back cold from the cache) the bid's target runs half as fast again. A use after free still
+# shows within 32 MB of later frees; replay a finding with ASAN_OPTIONS= for its stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS-malloc_context_size=0:quarantine_size_mb=32}
 case $workers in '' | *[!0-9]* | 0) echo "FUZZ_WORKERS must be a count of 1 or more" >&2; exit 2 ;; esac
 
 printf '%-16s %14s %8s %10s  %s\n' target executions seconds "exec/s" result
