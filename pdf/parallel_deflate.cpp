@@ -1,13 +1,9 @@
 #include "pdf/parallel_deflate.h"
 
-#include "pdf/zlib_buffer.h"
-
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <functional>
+#include <stdexcept>
 #include <system_error>
-#include <thread>
+#include <utility>
 
 namespace varnet {
 
@@ -15,6 +11,9 @@ namespace {
 // A helper thread pays for itself once it has this much to compress (about a millisecond).
 constexpr std::size_t kBytesPerHelper = 256 * 1024;
 constexpr unsigned kMostThreads = 8;
+// How much compressed output the helpers may hold before it is taken: all of a bill of tens
+// of thousands of positions, a bounded part of a larger one.
+constexpr std::size_t kMostBytesAhead = 64 * 1024 * 1024;
 
 unsigned HelpersFor(std::span<const std::span<const std::uint8_t>> buffers, unsigned allowed) {
     std::size_t bytes = 0;
@@ -29,36 +28,88 @@ unsigned MachineHelperThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) - 1;
 }
 
-std::vector<std::vector<std::uint8_t>>
-ZCompressEach(std::span<const std::span<const std::uint8_t>> buffers, unsigned helperThreads) {
-    std::vector<std::vector<std::uint8_t>> out(buffers.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&](std::exception_ptr& failure) {
-        try {
-            TDeflater deflater;
-            for (std::size_t i; (i = next.fetch_add(1)) < buffers.size();)
-                out[i] = deflater.Compress(buffers[i]);
-        } catch (...) {
-            failure = std::current_exception();
-            next = buffers.size(); // the others stop at their next buffer
-        }
-    };
-    const unsigned helpers = HelpersFor(buffers, helperThreads);
-    std::vector<std::exception_ptr> failures(helpers + 1);
+TCompressionAhead::TCompressionAhead(std::vector<std::span<const std::uint8_t>> buffers,
+                                     unsigned helperThreads)
+    : FBuffers(std::move(buffers)), FStreams(FBuffers.size()),
+      FDone(std::make_unique<bool[]>(FBuffers.size())) {
+    const unsigned helpers = HelpersFor(FBuffers, helperThreads);
+    try {
+        for (unsigned t = 0; t < helpers; ++t)
+            FHelpers.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+        // Fewer helpers than asked for: the ones that started, and the caller, do the rest.
+    }
+}
+
+TCompressionAhead::~TCompressionAhead() {
     {
-        std::vector<std::jthread> threads;
-        threads.reserve(helpers);
-        try {
-            for (unsigned t = 1; t <= helpers; ++t)
-                threads.emplace_back(work, std::ref(failures[t]));
-        } catch (const std::system_error&) {
-            // Fewer helpers than cores: the ones that started, and this thread, do the rest.
+        std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FChanged.notify_all();
+}
+
+void TCompressionAhead::Help() {
+    try {
+        TDeflater deflater;
+        while (CompressOne(deflater, true)) {
         }
-        work(failures[0]);
-    } // the helpers are joined here
-    for (const std::exception_ptr& f : failures)
-        if (f) std::rethrow_exception(f);
-    return out;
+    } catch (const std::bad_alloc&) {
+        // No compressor for this helper: the others and the caller do its share.
+    }
+}
+
+bool TCompressionAhead::CompressOne(TDeflater& deflater, bool helper) {
+    std::size_t i = 0;
+    {
+        std::unique_lock lock(FMutex);
+        if (helper)
+            FChanged.wait(lock, [&] {
+                return FStop || FNext >= FBuffers.size() || FBytesAhead < kMostBytesAhead;
+            });
+        if (FStop || FFailure || FNext >= FBuffers.size()) return false;
+        i = FNext++;
+    }
+    std::vector<std::uint8_t> stream;
+    std::exception_ptr failure;
+    try {
+        stream = deflater.Compress(FBuffers[i]);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(FMutex);
+        if (failure && !FFailure) FFailure = failure;
+        FBytesAhead += stream.size();
+        FStreams[i] = std::move(stream);
+        FDone[i] = true;
+    }
+    FChanged.notify_all();
+    return !failure;
+}
+
+std::vector<std::uint8_t> TCompressionAhead::TakeNext() {
+    for (;;) {
+        {
+            std::unique_lock lock(FMutex);
+            const std::size_t i = FTaken;
+            if (i >= FBuffers.size()) throw std::out_of_range("no stream left to take");
+            if (FNext > i) // claimed: wait until it is made
+                FChanged.wait(lock, [&] { return FDone[i] || FFailure; });
+            if (FFailure) std::rethrow_exception(FFailure);
+            if (FDone[i]) {
+                std::vector<std::uint8_t> stream = std::move(FStreams[i]);
+                FBytesAhead -= stream.size();
+                ++FTaken;
+                lock.unlock();
+                FChanged.notify_all(); // a helper held back may go on
+                return stream;
+            }
+        }
+        // Nobody has begun it: compressed here, with the caller's own compressor.
+        if (!FOwnDeflater) FOwnDeflater = std::make_unique<TDeflater>();
+        CompressOne(*FOwnDeflater, false);
+    }
 }
 
 } // namespace varnet

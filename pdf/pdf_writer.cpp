@@ -272,6 +272,15 @@ class PdfFileWriter {
     }
 
     void Write() {
+        // The pages' streams are compressed on the helpers while the objects before them are
+        // written here.
+        std::vector<std::span<const std::uint8_t>> contents;
+        contents.reserve(FPages.size());
+        for (const TPdfPage* page : FPages)
+            contents.emplace_back(reinterpret_cast<const std::uint8_t*>(page->Content.data()),
+                                  page->Content.size());
+        TCompressionAhead pageStreams(std::move(contents), FDoc.HelperThreads);
+
         if (!FDoc.Fields().empty()) FOut.StartChecksum();
         FOut.Str("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         WriteCatalogAndForm();
@@ -281,7 +290,7 @@ class PdfFileWriter {
         WriteImages();
         WriteFieldsAndActions();
         WriteFieldAppearances();
-        WritePages();
+        WritePages(pageStreams);
         WriteEmbeddedFonts();
         WriteEmbeddedFile();
         WriteOutline();
@@ -443,7 +452,7 @@ class PdfFileWriter {
     }
 
     // Each page object followed by its compressed content stream.
-    void WritePages() {
+    void WritePages(TCompressionAhead& streams) {
         // Annotations per page, gathered in one pass over the fields.
         std::vector<std::string> annots(FPages.size());
         for (std::int64_t j = 0; j < FieldCount(); ++j) {
@@ -457,21 +466,8 @@ class PdfFileWriter {
         for (std::int64_t e = 0; e < Count(FEmbedded); ++e)
             fonts += "/" + FallbackFontResource(FEmbedded[static_cast<std::size_t>(e)]) + " " +
                      Ref(EmbeddedFont(e));
-
-        // Compressed a batch at a time on the threads granted; only one batch of streams is held.
-        constexpr std::size_t kPagesPerBatch = 64;
-        for (std::size_t first = 0; first < FPages.size(); first += kPagesPerBatch) {
-            const std::size_t end = std::min(FPages.size(), first + kPagesPerBatch);
-            std::vector<std::span<const std::uint8_t>> contents;
-            for (std::size_t p = first; p < end; ++p) {
-                const std::string& c = FPages[p]->Content;
-                contents.emplace_back(reinterpret_cast<const std::uint8_t*>(c.data()), c.size());
-            }
-            const std::vector<std::vector<std::uint8_t>> streams =
-                ZCompressEach(contents, FDoc.HelperThreads);
-            for (std::size_t p = first; p < end; ++p)
-                WritePage(static_cast<std::int64_t>(p), fonts, annots[p], streams[p - first]);
-        }
+        for (std::size_t p = 0; p < FPages.size(); ++p)
+            WritePage(static_cast<std::int64_t>(p), fonts, annots[p], streams.TakeNext());
     }
 
     void WritePage(std::int64_t p, const std::string& fonts, const std::string& annots,

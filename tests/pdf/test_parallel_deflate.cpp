@@ -1,14 +1,18 @@
 // Page streams compressed on several threads: each stream in its place, the bytes the same as
-// one thread makes, whether the batch is small enough to stay on one thread or not.
+// one thread makes, whether the batch is small enough to stay on one thread or not, and
+// whether the caller takes them at once or after the helpers are through.
 
 #include "pdf/parallel_deflate.h"
 #include "pdf/zlib_buffer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace varnet {
@@ -40,16 +44,27 @@ TEST(ParallelDeflate, EveryStreamInItsPlaceAndAsOneThreadMakesIt) {
         std::vector<std::vector<std::uint8_t>> pages;
         for (std::size_t i = 0; i < c.count; ++i)
             pages.push_back(PageLike(i, c.bytes - (c.bytes > 0 ? i * 17 % 100 : 0)));
-        const std::vector<std::span<const std::uint8_t>> spans(pages.begin(), pages.end());
-
-        const auto streams = ZCompressEach(spans);
-
-        ASSERT_EQ(streams.size(), pages.size());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            EXPECT_EQ(streams[i], ZCompress(pages[i])) << "stream " << i;
-            EXPECT_EQ(ZUncompress(streams[i], pages[i].size() + 1), pages[i]) << "stream " << i;
+        for (const bool takeLate : {false, true}) {
+            SCOPED_TRACE(takeLate ? "taken after the helpers" : "taken at once");
+            TCompressionAhead streams({pages.begin(), pages.end()}, 3);
+            if (takeLate) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (std::size_t i = 0; i < pages.size(); ++i) {
+                const std::vector<std::uint8_t> stream = streams.TakeNext();
+                EXPECT_EQ(stream, ZCompress(pages[i])) << "stream " << i;
+                EXPECT_EQ(ZUncompress(stream, pages[i].size() + 1), pages[i]) << "stream " << i;
+            }
+            EXPECT_THROW(streams.TakeNext(), std::out_of_range);
         }
     }
+}
+
+// Leaving before every stream is taken (the writer failed) stops the helpers.
+TEST(ParallelDeflate, StreamsLeftUntakenStopTheHelpers) {
+    std::vector<std::vector<std::uint8_t>> pages;
+    for (std::size_t i = 0; i < 64; ++i)
+        pages.push_back(PageLike(i, 200 * 1024));
+    TCompressionAhead streams({pages.begin(), pages.end()}, 3);
+    EXPECT_EQ(streams.TakeNext(), ZCompress(pages[0]));
 }
 
 } // namespace
