@@ -80,7 +80,7 @@ bool TCompressionAhead::CompressOne(TDeflater& deflater, bool helper) {
     {
         std::lock_guard lock(FMutex);
         if (failure && !FFailure) FFailure = failure;
-        FBytesAhead += stream.size();
+        FBytesAhead += stream.capacity();
         FStreams[i] = std::move(stream);
         FDone[i] = true;
     }
@@ -99,7 +99,7 @@ std::vector<std::uint8_t> TCompressionAhead::TakeNext() {
             if (FFailure) std::rethrow_exception(FFailure);
             if (FDone[i]) {
                 std::vector<std::uint8_t> stream = std::move(FStreams[i]);
-                FBytesAhead -= stream.size();
+                FBytesAhead -= stream.capacity();
                 ++FTaken;
                 lock.unlock();
                 FChanged.notify_all(); // a helper held back may go on

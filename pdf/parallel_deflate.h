@@ -3,7 +3,6 @@
 
 #include "pdf/zlib_buffer.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>

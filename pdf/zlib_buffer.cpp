@@ -32,6 +32,8 @@ std::vector<std::uint8_t> TDeflater::Compress(std::span<const std::uint8_t> data
     // The buffer has the bound's size, so only a fault inside the library can leave it short.
     if (written == 0) throw Error("Fehler beim Komprimieren");
     out.resize(written);
+    // The bound is about the input's size: streams held for a while hold only their bytes.
+    out.shrink_to_fit();
     return out;
 }
 
