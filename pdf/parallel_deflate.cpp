@@ -10,7 +10,6 @@ namespace varnet {
 namespace {
 // A helper thread pays for itself once it has this much to compress (about a millisecond).
 constexpr std::size_t kBytesPerHelper = 256 * 1024;
-constexpr unsigned kMostThreads = 8;
 // How much compressed output the helpers may hold before it is taken: all of a bill of tens
 // of thousands of positions, a bounded part of a larger one.
 constexpr std::size_t kMostBytesAhead = 64 * 1024 * 1024;
@@ -23,10 +22,6 @@ unsigned HelpersFor(std::span<const std::span<const std::uint8_t>> buffers, unsi
     return static_cast<unsigned>(std::min<std::size_t>(allowed, useful > 0 ? useful - 1 : 0));
 }
 } // namespace
-
-unsigned MachineHelperThreads() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) - 1;
-}
 
 TCompressionAhead::TCompressionAhead(std::vector<std::span<const std::uint8_t>> buffers,
                                      unsigned helperThreads)

@@ -1,6 +1,7 @@
 #pragma once
 // Compressing many buffers on the machine's cores.
 
+#include "pdf/helper_threads.h"
 #include "pdf/zlib_buffer.h"
 
 #include <condition_variable>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace varnet {
-
-// The threads a conversion may start beside its own when nobody says otherwise: one less than
-// the machine's cores (at most seven).
-unsigned MachineHelperThreads();
 
 // One zlib stream per buffer, the bytes a single thread makes, compressed in the order of the
 // buffers by helper threads that start at once: the caller goes on with other work (a writer

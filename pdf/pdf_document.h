@@ -5,7 +5,7 @@
 // top left corner of the page, y growing downward; text is placed by its baseline.
 
 #include "model/rich_text.h"
-#include "pdf/parallel_deflate.h"
+#include "pdf/helper_threads.h"
 
 #include <array>
 #include <cstdint>

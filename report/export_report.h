@@ -2,7 +2,7 @@
 // The one report entry of both front ends: lays the document out and saves it as a PDF.
 
 #include "model/gaeb_doc.h"
-#include "pdf/parallel_deflate.h"
+#include "pdf/helper_threads.h"
 
 #include <cstdint>
 #include <string_view>
