@@ -363,7 +363,7 @@ bool ConvertFile(std::u16string_view fileName, std::u16string_view target, bool 
             throw Error(u"Die PDF-Datei würde die Quelldatei selbst überschreiben.");
         if (readFailure) std::rethrow_exception(readFailure);
         // The form carries the bytes the bill was read from.
-        const auto doc = LoadDocumentFromBytes(source, fileName);
+        const auto doc = LoadDocumentFromBytes(source, fileName, helperThreads);
         // Printing never looks at the record tree the bill was read from.
         doc->ReleaseSourceTree();
         ExportReport(*doc, target, name, formular, std::move(source), helperThreads);

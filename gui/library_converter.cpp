@@ -1,5 +1,6 @@
 #include "gui/library_converter.h"
 
+#include "pdf/helper_threads.h"
 #include "platform/file_io.h"
 #include "readers/load_document.h"
 #include "report/export_report.h"
@@ -16,7 +17,8 @@ std::unique_ptr<TGaebDoc> TLibraryConverter::Load(std::u16string_view fileName) 
     FLoadedBytes.clear();
     // One read: the same bytes make the bill and go into the form.
     std::vector<std::uint8_t> bytes = platform::ReadFileDenyWriters(fileName);
-    auto doc = LoadDocumentFromBytes(bytes, fileName);
+    // The window converts one file at a time: the machine's other cores may help.
+    auto doc = LoadDocumentFromBytes(bytes, fileName, MachineHelperThreads());
     FLoadedBytes = std::move(bytes);
     return doc;
 }

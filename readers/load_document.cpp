@@ -40,7 +40,7 @@ bool IsGaeb90TextRecord(std::u16string_view t) {
 }
 
 std::unique_ptr<TGaebDoc> LoadByContent(std::span<const std::uint8_t> bytes,
-                                        std::u16string_view fileName) {
+                                        std::u16string_view fileName, unsigned helperThreads) {
     const auto head = bytes.first(std::min(bytes.size(), kHeadBytes));
     // UTF-16 and UTF-32 are known by their byte order mark; only XML is written so.
     const std::optional<std::string> wide = WideXmlToUtf8(head);
@@ -52,7 +52,7 @@ std::unique_ptr<TGaebDoc> LoadByContent(std::span<const std::uint8_t> bytes,
     if (!wide && StartsWithAscii(t, u"#begin[")) return ReadP2000Bytes(bytes);
     if (StartsWithAscii(t, u"<?xml") || FindAscii(text, u"<GAEB") != std::u16string::npos) {
         TXmlLoader loader;
-        return loader.LoadBytes(bytes, fileName);
+        return loader.LoadBytes(bytes, fileName, helperThreads);
     }
     if (!wide && ((t.size() >= 2 && IsDigit(t[0]) && IsDigit(t[1])) || IsGaeb90TextRecord(t)))
         return ReadGaeb90Bytes(bytes, fileName);
@@ -73,9 +73,10 @@ std::unique_ptr<TGaebDoc> LoadDocument(std::u16string_view fileName) {
 }
 
 std::unique_ptr<TGaebDoc> LoadDocumentFromBytes(std::span<const std::uint8_t> bytes,
-                                                std::u16string_view fileName) {
+                                                std::u16string_view fileName,
+                                                unsigned helperThreads) {
     // Sums out of range are refused here once, whichever reader built the bill.
-    auto doc = LoadByContent(bytes, fileName);
+    auto doc = LoadByContent(bytes, fileName, helperThreads);
     CheckBillTotals(*doc);
     return doc;
 }

@@ -71,10 +71,6 @@ void AppendText(const xmlNode* node, std::string& out) {
     }
 }
 
-struct TNodeFree {
-    void operator()(xmlNode* n) const { xmlFreeNode(n); }
-};
-
 bool IsAnyElementNamed(const xmlNode* node, std::initializer_list<std::string_view> names) {
     return std::any_of(names.begin(), names.end(),
                        [&](std::string_view n) { return IsElementNamed(node, n); });
@@ -195,7 +191,8 @@ std::unique_ptr<TGaebDoc> TXmlLoader::Load(std::u16string_view fileName) {
 }
 
 std::unique_ptr<TGaebDoc> TXmlLoader::LoadBytes(std::span<const std::uint8_t> bytes,
-                                                std::u16string_view fileName) {
+                                                std::u16string_view fileName,
+                                                unsigned helperThreads) {
     TXmlStream xml(bytes, fileName);
     FKept.reset(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
     if (!FKept) throw std::bad_alloc();
@@ -204,8 +201,24 @@ std::unique_ptr<TGaebDoc> TXmlLoader::LoadBytes(std::span<const std::uint8_t> by
     auto doc = std::make_unique<TGaebDoc>();
     doc->FileFormat = gfXml;
     doc->SourceFormat = u"GAEB DA XML";
-    if (xml.MoveToRoot()) ReadRoot(xml, *doc);
-    xml.Finish();
+    FFrames = {{nullptr, &doc->Items, 0}};
+    {
+        // Declared after the document it builds into, so that it stops first.
+        TBodyWork work([this](TBodyPart& part) { BuildPart(part); }, helperThreads > 0);
+        FBodyWork = &work;
+        try {
+            if (xml.MoveToRoot()) ReadRoot(xml, *doc);
+            xml.Finish();
+            work.Finish();
+        } catch (...) {
+            FBodyWork = nullptr;
+            // A part before the parser's fault failed first, as it would have without a
+            // helper: its failure is the one to report.
+            work.Finish();
+            throw;
+        }
+        FBodyWork = nullptr;
+    }
     FRefs.Resolve();
     ReadHeader(*doc, xmlDocGetRootElement(FKept.get()));
     FKept.reset();
@@ -273,7 +286,7 @@ void TXmlLoader::ReadBoQ(TXmlStream& xml, TGaebDoc& doc, xmlNode* keptBoQ) {
         bodySeen = true;
         // The breakdown stands in BoQInfo before the body; the numbers are padded by it.
         ReadBreakdown(FindChild(keptBoQ, u"BoQInfo"));
-        WalkBody(xml, u"", 0, nullptr, doc.Items);
+        WalkBody(xml);
     });
 }
 
@@ -349,62 +362,99 @@ TGaebItem& TXmlLoader::NewItem(TGaebItemKind kind, const xmlNode* element, TGaeb
     return item;
 }
 
-void TXmlLoader::WalkBody(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
-                          TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list) {
+TXmlLoader::TBodyPart TXmlLoader::PartOf(TBodyStep step, const xmlNode* element, bool withContent) {
+    if (!FBodyWork->Beside()) return {step, element, {}};
+    TDetachedElement copy(element, withContent);
+    const xmlNode* copied = copy.Root();
+    return {step, copied, std::move(copy)};
+}
+
+void TXmlLoader::WalkBody(TXmlStream& xml) {
+    const auto handWhole = [&](TBodyStep step) {
+        FBodyWork->Add(PartOf(step, xml.Expand(), true));
+    };
     xml.ForEachChild([&] {
         const xmlNode* c = xml.Current();
         if (IsElementNamed(c, "BoQCtgy")) {
-            ReadCategory(xml, parentOZ, level, parentItem, list);
+            ReadCategory(xml);
         } else if (IsElementNamed(c, "Itemlist")) {
             xml.ForEachChild([&] {
                 const xmlNode* e = xml.Current();
                 // A surcharge position is a position of its own.
                 if (IsAnyElementNamed(e, {"Item", "MarkupItem"}))
-                    ReadItem(xml.Expand(), parentOZ, parentItem, list);
+                    handWhole(TBodyStep::Item);
                 else if (IsElementNamed(e, "Remark"))
-                    ReadRemark(xml.Expand(), parentItem, list);
+                    handWhole(TBodyStep::Remark);
                 else if (IsElementNamed(e, "PerfDescr"))
-                    ReadPerformance(xml.Expand(), parentItem, list);
+                    handWhole(TBodyStep::Performance);
                 xml.Skip();
             });
         } else {
             // Remarks standing between areas; some bills hold their whole preliminary
             // conditions there.
             if (IsElementNamed(c, "Remark"))
-                ReadRemark(xml.Expand(), parentItem, list);
+                handWhole(TBodyStep::Remark);
             else if (IsElementNamed(c, "PerfDescr"))
-                ReadPerformance(xml.Expand(), parentItem, list);
+                handWhole(TBodyStep::Performance);
             xml.Skip();
         }
     });
 }
 
-void TXmlLoader::ReadCategory(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
-                              TGaebItem* parentItem,
-                              std::vector<std::unique_ptr<TGaebItem>>& list) {
+void TXmlLoader::ReadCategory(TXmlStream& xml) {
     const xmlNode* category = xml.StartTag();
-    auto& area = NewItem(gkBereich, category, parentItem, list);
-    area.OZ = JoinOZ(parentOZ, PadDigits(AttrText(category, u"RNoPart"), LevelLen(level)));
+    FBodyWork->Add(PartOf(TBodyStep::AreaStart, category, false));
     // The label, the totals (which follow the body) and the alternative group are kept
     // until the category is through.
-    std::unique_ptr<xmlNode, TNodeFree> kept(
-        xmlDocCopyNode(const_cast<xmlNode*>(category), FKept.get(), 2));
+    TOwnedNode kept(xmlDocCopyNode(const_cast<xmlNode*>(category), nullptr, 2));
     if (!kept) throw std::bad_alloc();
     bool bodySeen = false;
     xml.ForEachChild([&] {
         const xmlNode* c = xml.Current();
         if (IsElementNamed(c, "BoQBody") && !bodySeen) {
             bodySeen = true;
-            WalkBody(xml, area.OZ, level + 1, &area, area.Children);
+            WalkBody(xml);
         } else if (IsAnyElementNamed(c, {"LblTx", "Totals", "ALNBGroupNo", "ALNBSerNo"})) {
-            KeepWhole(xml, kept.get());
+            TOwnedNode whole(xmlDocCopyNode(const_cast<xmlNode*>(xml.Expand()), nullptr, 1));
+            if (!whole) throw std::bad_alloc();
+            xmlAddChild(kept.get(), whole.release());
+            xml.Skip();
         } else {
             xml.Skip();
         }
     });
-    area.Kurztext = ParasToPlainText(MarkupToParas(FindChild(kept.get(), u"LblTx")));
-    area.KurztextOrig = area.Kurztext;
-    ReadAreaMoney(area, kept.get());
+    FBodyWork->Add(PartOf(TBodyStep::AreaEnd, kept.get(), true));
+}
+
+void TXmlLoader::BuildPart(TBodyPart& part) {
+    const TBodyFrame frame = FFrames.back();
+    const std::u16string_view parentOZ = frame.Area ? std::u16string_view(frame.Area->OZ) : u"";
+    switch (part.Step) {
+    case TBodyStep::AreaStart: {
+        auto& area = NewItem(gkBereich, part.Element, frame.Area, *frame.List);
+        area.OZ =
+            JoinOZ(parentOZ, PadDigits(AttrText(part.Element, u"RNoPart"), LevelLen(frame.Level)));
+        FFrames.push_back({&area, &area.Children, frame.Level + 1});
+        break;
+    }
+    case TBodyStep::AreaEnd: {
+        TGaebItem& area = *frame.Area;
+        FFrames.pop_back();
+        area.Kurztext = ParasToPlainText(MarkupToParas(FindChild(part.Element, u"LblTx")));
+        area.KurztextOrig = area.Kurztext;
+        ReadAreaMoney(area, part.Element);
+        break;
+    }
+    case TBodyStep::Item:
+        ReadItem(part.Element, parentOZ, frame.Area, *frame.List);
+        break;
+    case TBodyStep::Remark:
+        ReadRemark(part.Element, frame.Area, *frame.List);
+        break;
+    case TBodyStep::Performance:
+        ReadPerformance(part.Element, frame.Area, *frame.List);
+        break;
+    }
 }
 
 void TXmlLoader::ReadItem(const xmlNode* element, std::u16string_view parentOZ,

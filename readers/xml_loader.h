@@ -4,6 +4,8 @@
 // next one is read, so that memory holds the bill, not the file's tree.
 
 #include "model/gaeb_doc.h"
+#include "readers/ordered_work.h"
+#include "readers/xml_detached_element.h"
 #include "readers/xml_prices.h"
 #include "readers/xml_texts.h"
 
@@ -48,14 +50,35 @@ class TXmlLoader {
     // Reads the whole file (other writers denied) and parses it from memory.
     // Throws platform::FileError when unreadable, varnet::Error when not well-formed.
     std::unique_ptr<TGaebDoc> Load(std::u16string_view fileName);
-    // The same for bytes already read; fileName only names the file in messages.
+    // The same for bytes already read; fileName only names the file in messages. With a
+    // helper thread granted, the items are read into the bill on it while the file is
+    // parsed on: the same bill, sooner.
     std::unique_ptr<TGaebDoc> LoadBytes(std::span<const std::uint8_t> bytes,
-                                        std::u16string_view fileName);
+                                        std::u16string_view fileName, unsigned helperThreads = 0);
 
   private:
     struct TDocFree {
         void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
     };
+    struct TNodeFree {
+        void operator()(xmlNode* n) const { xmlFreeNode(n); }
+    };
+    using TOwnedNode = std::unique_ptr<xmlNode, TNodeFree>;
+    // One step of the bill's body, in file order: an area begins (its start tag) or ends (its
+    // label and totals), or an item, remark or performance description stands there whole.
+    enum class TBodyStep { AreaStart, AreaEnd, Item, Remark, Performance };
+    struct TBodyPart {
+        TBodyStep Step;
+        const xmlNode* Element; // Copy's, or the parser's own while nothing runs beside
+        TDetachedElement Copy;
+    };
+    // Where the body's parts go: the list of the innermost open area (the bill's at the top).
+    struct TBodyFrame {
+        TGaebItem* Area; // nullptr for the bill itself
+        std::vector<std::unique_ptr<TGaebItem>>* List;
+        std::size_t Level;
+    };
+    using TBodyWork = TOrderedWork<TBodyPart>;
 
     int LevelLen(std::size_t n) const;
     // Copies the element into FKept below parent (as root without one); its content too
@@ -68,10 +91,14 @@ class TXmlLoader {
     void ReadBoQ(TXmlStream& xml, TGaebDoc& doc, xmlNode* keptBoQ);
     void ReadBreakdown(const xmlNode* boqInfo);
     void ReadHeader(TGaebDoc& doc, const xmlNode* root);
-    void WalkBody(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
-                  TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list);
-    void ReadCategory(TXmlStream& xml, std::u16string_view parentOZ, std::size_t level,
-                      TGaebItem* parentItem, std::vector<std::unique_ptr<TGaebItem>>& list);
+    // The parsing side: walks the body and hands its parts over in file order.
+    void WalkBody(TXmlStream& xml);
+    void ReadCategory(TXmlStream& xml);
+    // The element as it is now, for a part: copied when it is read beside the parser, which
+    // frees its own copy when it moves on; withContent false takes the start tag only.
+    TBodyPart PartOf(TBodyStep step, const xmlNode* element, bool withContent);
+    // The building side: one part into the bill.
+    void BuildPart(TBodyPart& part);
     void ReadItem(const xmlNode* item, std::u16string_view parentOZ, TGaebItem* parentItem,
                   std::vector<std::unique_ptr<TGaebItem>>& list);
     void ReadRemark(const xmlNode* remark, TGaebItem* parentItem,
@@ -90,6 +117,10 @@ class TXmlLoader {
     std::unique_ptr<xmlDoc, TDocFree> FKept;
     TXmlReferences FRefs;
     TMarkupTargets FMarkupTargets;
+    // The open areas while the body is built: the building side's alone.
+    std::vector<TBodyFrame> FFrames;
+    // Set while the body is read: the building side's work, in file order.
+    TBodyWork* FBodyWork = nullptr;
 };
 
 } // namespace varnet
