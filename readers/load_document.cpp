@@ -49,7 +49,7 @@ std::unique_ptr<TGaebDoc> LoadByContent(std::span<const std::uint8_t> bytes,
     if (text.starts_with(u"\u00EF\u00BB\u00BF")) text.erase(0, 3);
     const std::u16string_view t = TrimLeft(text);
 
-    if (!wide && StartsWithAscii(t, u"#begin[")) return ReadP2000Bytes(bytes);
+    if (!wide && StartsWithAscii(t, u"#begin[")) return ReadP2000Bytes(bytes, helperThreads);
     if (StartsWithAscii(t, u"<?xml") || FindAscii(text, u"<GAEB") != std::u16string::npos) {
         TXmlLoader loader;
         return loader.LoadBytes(bytes, fileName, helperThreads);

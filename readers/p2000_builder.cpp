@@ -5,6 +5,7 @@
 #include "model/text_util.h"
 #include "platform/file_io.h"
 #include "readers/long_text.h"
+#include "readers/long_texts_ahead.h"
 #include "readers/p2000_prices.h"
 #include "readers/p2000_texts.h"
 #include "readers/text_parts.h"
@@ -18,6 +19,32 @@ namespace {
 std::u16string Flatten(std::u16string_view raw) {
     return ParasToPlainText(LongTextToParas(raw));
 }
+
+bool IsPosition(const TP2Node& node) {
+    return SameTextAscii(node.Name, u"Position");
+}
+
+bool IsArea(const TP2Node& node) {
+    return SameTextAscii(node.Name, u"LVBereich");
+}
+
+std::u16string_view PositionLongText(const TP2Node& position) {
+    const TP2Node* descr = position.Child(u"Beschreibung");
+    return descr ? descr->ValView(u"Langtext") : std::u16string_view();
+}
+
+// The positions' long texts in the order BuildItems comes to them.
+void CollectLongTexts(const TP2Node& node, int depth, std::vector<std::u16string_view>& texts) {
+    for (const auto& child : node.Children) {
+        if (IsPosition(*child))
+            texts.push_back(PositionLongText(*child));
+        else if (IsArea(*child) && depth + 1 < kMaxP2000AreaDepth)
+            CollectLongTexts(*child, depth + 1, texts);
+    }
+}
+
+// Below this a thread of its own costs more than it saves.
+constexpr std::size_t kLongTextsAheadFrom = 64;
 
 } // namespace
 
@@ -75,7 +102,7 @@ void NoteFurtherBlocks(const TP2Node& parent, std::u16string_view name, TGaebDoc
 
 } // namespace
 
-std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
+std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root, unsigned helperThreads) {
     auto doc = std::make_unique<TGaebDoc>();
     doc->SourceFormat = u"GAEB 2000";
     doc->FileFormat = gfP2000;
@@ -136,7 +163,21 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root) {
     }
     if (lv) {
         doc->Lens = FLens;
-        BuildItems(*lv, nullptr, doc->Items, 0);
+        std::vector<std::u16string_view> longTexts;
+        if (helperThreads > 0) CollectLongTexts(*lv, 0, longTexts);
+        if (longTexts.size() >= kLongTextsAheadFrom) {
+            TLongTextsAhead ahead(std::move(longTexts));
+            FAhead = &ahead;
+            try {
+                BuildItems(*lv, nullptr, doc->Items, 0);
+            } catch (...) {
+                FAhead = nullptr;
+                throw;
+            }
+            FAhead = nullptr;
+        } else {
+            BuildItems(*lv, nullptr, doc->Items, 0);
+        }
     }
     FinishP2000Money(*doc, Child(lv, u"LVInfo"));
     return doc;
@@ -147,7 +188,7 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
     for (const auto& childPtr : node.Children) {
         const TP2Node& child = *childPtr;
         std::unique_ptr<TGaebItem> item;
-        if (SameTextAscii(child.Name, u"LVBereich")) {
+        if (IsArea(child)) {
             item = std::make_unique<TGaebItem>(gkBereich);
             item->OZ = ComposeOZ(child.Val(u"OZ"));
             std::u16string title = child.Val(u"Bez");
@@ -156,7 +197,7 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
             item->Kurztext = Flatten(title);
             item->KurztextOrig = item->Kurztext;
             ReadP2000AreaMoney(*item, child);
-        } else if (SameTextAscii(child.Name, u"Position")) {
+        } else if (IsPosition(child)) {
             item = std::make_unique<TGaebItem>(gkPosition);
             item->OZ = ComposeOZ(child.Val(u"OZ"));
             item->HasMenge =
@@ -176,15 +217,16 @@ void TP2Builder::BuildItems(const TP2Node& node, TGaebItem* parentItem,
                 }
             }
             std::u16string shortText;
-            std::u16string longText;
-            if (const TP2Node* descr = child.Child(u"Beschreibung")) {
+            if (const TP2Node* descr = child.Child(u"Beschreibung"))
                 shortText = descr->Val(u"Kurztext");
-                longText = descr->Val(u"Langtext");
-            }
             if (shortText.empty()) shortText = child.Val(u"Kurztext");
             item->Kurztext = Flatten(shortText);
             item->KurztextOrig = item->Kurztext;
-            item->Langtext = LongTextToParas(longText, &item->BidderComplements);
+            const std::u16string_view longText = PositionLongText(child);
+            item->Langtext = FAhead
+                                 ? FAhead->Take(FPositionsBuilt, longText, item->BidderComplements)
+                                 : LongTextToParas(longText, &item->BidderComplements);
+            ++FPositionsBuilt;
             ReadP2000PositionParts(child, *item,
                                    [this](std::u16string_view raw) { return ComposeOZ(raw); });
             ReadP2000PositionMoney(*item, child);
@@ -219,10 +261,11 @@ std::unique_ptr<TGaebDoc> LoadP2000File(std::u16string_view fileName) {
     return ReadP2000Bytes(platform::ReadFileDenyWriters(fileName));
 }
 
-std::unique_ptr<TGaebDoc> ReadP2000Bytes(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<TGaebDoc> ReadP2000Bytes(std::span<const std::uint8_t> bytes,
+                                         unsigned helperThreads) {
     std::unique_ptr<TP2Node> root = ParseP2000Text(DecodeP2000Bytes(bytes));
     TP2Builder builder;
-    std::unique_ptr<TGaebDoc> doc = builder.Build(*root);
+    std::unique_ptr<TGaebDoc> doc = builder.Build(*root, helperThreads);
     doc->SourceTree = std::move(root);
     return doc;
 }

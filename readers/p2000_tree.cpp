@@ -19,6 +19,10 @@ TP2Node::~TP2Node() {
 }
 
 std::u16string TP2Node::Val(std::u16string_view k) const {
+    return std::u16string(ValView(k));
+}
+
+std::u16string_view TP2Node::ValView(std::u16string_view k) const {
     for (const auto& [key, value] : Keys)
         if (SameTextAscii(key, k)) return value;
     return {};

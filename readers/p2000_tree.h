@@ -29,6 +29,8 @@ class TP2Node : public TSourceNode {
 
     // Names are compared ignoring ASCII letter case; a missing key reads as empty.
     std::u16string Val(std::u16string_view k) const;
+    // The same without a copy: valid while the node lives.
+    std::u16string_view ValView(std::u16string_view k) const;
     bool Has(std::u16string_view k) const;
     // First child of that name, or nullptr.
     const TP2Node* Child(std::u16string_view n) const;

@@ -1,7 +1,8 @@
-// A GAEB DA XML bill whose items are built on a helper thread while the parser reads on is the
-// same bill as one read on one thread: every fixture and every real bill prints to the same
-// bytes, and a refused file gives the same message, also when a fault inside the bill and a
-// fault of the XML after it are both there.
+// A bill read with a helper thread is the same bill as one read on one thread (GAEB DA XML:
+// the items built beside the parser; GAEB 2000: the long texts converted beside the builder):
+// every fixture and every real bill prints to the same bytes, and a refused file gives the
+// same message, also when a fault inside the bill and a fault of the XML after it are both
+// there.
 
 #include "report/report.h"
 
@@ -27,10 +28,11 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
 }
 
 // What a conversion gives: the form's bytes with the date masked, or the refusal.
-std::string Converted(const std::vector<std::uint8_t>& bytes, unsigned helperThreads) {
+std::string Converted(const std::vector<std::uint8_t>& bytes, unsigned helperThreads,
+                      std::u16string_view name = u"bill.x83") {
     try {
-        const auto doc = LoadDocumentFromBytes(bytes, u"bill.x83", helperThreads);
-        TReport report(*doc, u"bill.x83", true);
+        const auto doc = LoadDocumentFromBytes(bytes, name, helperThreads);
+        TReport report(*doc, name, true);
         report.SetHelperThreads(0);
         report.SetFooterDate(u"05.01.2027");
         report.EmbedSource(bytes);
@@ -89,6 +91,40 @@ TEST(ItemsBuiltBesideTheParser, LargeBillPrintsTheSame) {
     EXPECT_EQ(Converted(bytes, 1), alone);
 }
 
+// Long texts in RTF and plain, some with a bidder's complement, in nested areas; more
+// positions than are converted beside the builder at the least.
+std::string LargeP2000Bill(int areas, int positionsPerArea) {
+    std::string p = "#begin[GAEB]\r\n#begin[GAEBInfo]\r\n[Version]1.2[end]\r\n#end[GAEBInfo]\r\n"
+                    "#begin[Vergabe]\r\n[DP]83[end]\r\n#begin[LV]\r\n#begin[LVInfo]\r\n"
+                    "[Name]LV[end]\r\n#end[LVInfo]\r\n";
+    int item = 0;
+    for (int a = 1; a <= areas; ++a) {
+        const std::string n = std::to_string(a);
+        p += "#begin[LVBereich]\r\n[OZ]" + n + "[end]\r\n[Bez]Bereich " + n + "[end]\r\n";
+        for (int k = 1; k <= positionsPerArea; ++k) {
+            const std::string i = std::to_string(++item);
+            std::string text = item % 3 == 0 ? "Langtext " + i + " ohne RTF"
+                                             : "{\\rtf1\\ansi Langtext {\\b " + i + "}\\par zwei}";
+            if (item % 7 == 0) text = "{\\rtf1\\ansi Fabrikat: {\\v\\'3ebieter\\'3c}\\par}";
+            p += "#begin[Position]\r\n[OZ]" + n + std::string(k < 10 ? "000" : "00") +
+                 std::to_string(k) + "[end]\r\n#begin[Beschreibung]\r\n[Kurztext]Kurz " + i +
+                 "[end]\r\n[Langtext]" + text +
+                 "[end]\r\n#end[Beschreibung]\r\n[ME]m[end]\r\n"
+                 "[Menge]" +
+                 std::to_string(k) + ",5[end]\r\n#end[Position]\r\n";
+        }
+        p += "#end[LVBereich]\r\n";
+    }
+    return p + "#end[LV]\r\n#end[Vergabe]\r\n#end[GAEB]\r\n";
+}
+
+TEST(ItemsBuiltBesideTheParser, LargeGaeb2000BillPrintsTheSame) {
+    const auto bytes = Bytes(LargeP2000Bill(10, 60));
+    const std::string alone = Converted(bytes, 0, u"bill.p83");
+    ASSERT_EQ(alone.rfind("%PDF", 0), 0u) << alone.substr(0, 300);
+    EXPECT_EQ(Converted(bytes, 1, u"bill.p83"), alone);
+}
+
 TEST(ItemsBuiltBesideTheParser, RefusalsAreTheSame) {
     // A position far into the file whose quantity no GAEB field holds.
     std::string huge = LargeBill(6, 300, kBillEnd);
@@ -120,10 +156,9 @@ TEST(ItemsBuiltBesideTheParser, RefusalsAreTheSame) {
     }
 }
 
-// Every XML fixture and, with $VARNET_CORPUS, every real XML bill.
-TEST(ItemsBuiltBesideTheParser, EveryXmlBillPrintsTheSame) {
-    std::vector<fs::path> folders = {fs::path(VARNET_FIXTURE_DIR) / "xml",
-                                     fs::path(VARNET_FIXTURE_DIR) / "load"};
+// Every fixture bill and, with $VARNET_CORPUS, every real bill.
+TEST(ItemsBuiltBesideTheParser, EveryBillPrintsTheSame) {
+    std::vector<fs::path> folders = {fs::path(VARNET_FIXTURE_DIR)};
     if (const char* corpus = std::getenv("VARNET_CORPUS"); corpus && *corpus)
         folders.emplace_back(corpus);
     int compared = 0;
@@ -131,10 +166,12 @@ TEST(ItemsBuiltBesideTheParser, EveryXmlBillPrintsTheSame) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file()) continue;
             const std::string ext = entry.path().extension().string();
-            if (ext.size() != 4 || (ext[1] | 0x20) != 'x' || ext[2] != '8') continue;
+            const char kind = ext.size() == 4 ? static_cast<char>(ext[1] | 0x20) : 0;
+            if ((kind != 'x' && kind != 'p' && kind != 'd') || ext[2] != '8') continue;
             SCOPED_TRACE(entry.path().string());
             const auto bytes = platform::ReadFileDenyWriters(platform::FromPath(entry.path()));
-            EXPECT_EQ(Converted(bytes, 1), Converted(bytes, 0));
+            const std::u16string name = platform::FromPath(entry.path().filename());
+            EXPECT_EQ(Converted(bytes, 1, name), Converted(bytes, 0, name));
             ++compared;
         }
     }
