@@ -36,8 +36,11 @@ void TLongTextsAhead::RunHelper() {
         } catch (...) {
             converted.Failed = true;
         }
-        converted.State = kDone;
-        converted.State.notify_one();
+        {
+            std::lock_guard lock(FDoneMutex);
+            converted.State = kDone;
+        }
+        FDone.notify_all();
     }
 }
 
@@ -50,7 +53,10 @@ TRichParas TLongTextsAhead::Take(std::size_t index, std::u16string_view text,
     int expected = kWaiting;
     if (converted.State.compare_exchange_strong(expected, kTaken))
         return LongTextToParas(text, &complements);
-    converted.State.wait(kTaken);
+    {
+        std::unique_lock lock(FDoneMutex);
+        FDone.wait(lock, [&] { return converted.State != kTaken; });
+    }
     if (converted.Failed) return LongTextToParas(text, &complements);
     complements.insert(complements.end(), std::make_move_iterator(converted.Complements.begin()),
                        std::make_move_iterator(converted.Complements.end()));

@@ -8,8 +8,10 @@
 #include "model/rich_text.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -42,6 +44,10 @@ class TLongTextsAhead {
 
     std::vector<std::u16string_view> FTexts;
     std::unique_ptr<TConverted[]> FConverted;
+    // The builder waits here for a text the helper is converting. Not std::atomic::wait:
+    // without a futex (the Windows build) GCC 12's can miss the notification and wait forever.
+    std::mutex FDoneMutex;
+    std::condition_variable FDone;
     std::atomic<bool> FStop{false};
     std::thread FHelper; // last: started when everything it uses is there
 };
