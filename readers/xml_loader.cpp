@@ -406,7 +406,7 @@ void TXmlLoader::ReadCategory(TXmlStream& xml) {
     FBodyWork->Add(PartOf(TBodyStep::AreaStart, category, false));
     // The label, the totals (which follow the body) and the alternative group are kept
     // until the category is through.
-    TOwnedNode kept(xmlDocCopyNode(const_cast<xmlNode*>(category), nullptr, 2));
+    TOwnedNode kept(xmlDocCopyNode(const_cast<xmlNode*>(category), FKept.get(), 2));
     if (!kept) throw std::bad_alloc();
     bool bodySeen = false;
     xml.ForEachChild([&] {
@@ -415,10 +415,7 @@ void TXmlLoader::ReadCategory(TXmlStream& xml) {
             bodySeen = true;
             WalkBody(xml);
         } else if (IsAnyElementNamed(c, {"LblTx", "Totals", "ALNBGroupNo", "ALNBSerNo"})) {
-            TOwnedNode whole(xmlDocCopyNode(const_cast<xmlNode*>(xml.Expand()), nullptr, 1));
-            if (!whole) throw std::bad_alloc();
-            xmlAddChild(kept.get(), whole.release());
-            xml.Skip();
+            KeepWhole(xml, kept.get());
         } else {
             xml.Skip();
         }
