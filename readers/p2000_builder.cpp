@@ -11,6 +11,7 @@
 #include "readers/text_parts.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace varnet {
 
@@ -165,19 +166,11 @@ std::unique_ptr<TGaebDoc> TP2Builder::Build(const TP2Node& root, unsigned helper
         doc->Lens = FLens;
         std::vector<std::u16string_view> longTexts;
         if (helperThreads > 0) CollectLongTexts(*lv, 0, longTexts);
-        if (longTexts.size() >= kLongTextsAheadFrom) {
-            TLongTextsAhead ahead(std::move(longTexts));
-            FAhead = &ahead;
-            try {
-                BuildItems(*lv, nullptr, doc->Items, 0);
-            } catch (...) {
-                FAhead = nullptr;
-                throw;
-            }
-            FAhead = nullptr;
-        } else {
-            BuildItems(*lv, nullptr, doc->Items, 0);
-        }
+        // Borrowed by BuildItems only; the builder serves this one document.
+        std::optional<TLongTextsAhead> ahead;
+        if (longTexts.size() >= kLongTextsAheadFrom) FAhead = &ahead.emplace(std::move(longTexts));
+        BuildItems(*lv, nullptr, doc->Items, 0);
+        FAhead = nullptr;
     }
     FinishP2000Money(*doc, Child(lv, u"LVInfo"));
     return doc;
